@@ -9,6 +9,7 @@
 using namespace ControlIds;
 
 namespace {
+constexpr char16_t kChoosingText[] = u"Cliquez sur Installer pour démarrer l'installation.";
 constexpr ShapeSpec kRectangle1 = CheckBoxPanel(260, 128, 245, 105);
 // The check boxes stand in the panel, 12 pixels from its left.
 constexpr int kBoxX = kRectangle1.X + 12;
@@ -31,8 +32,7 @@ const ControlSpec kControls[] = {
     {lbComp2, ControlKind::Label, 208, 44, 353, 17,
      u"et décochez celles que vous ne désirez pas réaliser."},
     {lbSel, ControlKind::Label, 208, 92, 353, 17, u"Sélectionnez les seules opérations à réaliser :"},
-    {lbInst, ControlKind::Label, 208, 276, 353, 17,
-     u"Cliquez sur Installer pour démarrer l'installation."},
+    {lbInst, ControlKind::Label, 208, 276, 353, 17, kChoosingText},
 };
 
 const PageLayout kLayout{u"Installation du logiciel Orvelin", 576, 380, kShapes, kControls};
@@ -80,19 +80,34 @@ void TFAInstall::cbInstProgChange() {
 void TFAInstall::btnPrecClick() { Close(); }
 
 void TFAInstall::btnInstallClick() {
-  SetVisible(btnPrec, false);
-  SetEnabled(btnInstall, false);
-  SetEnabled(btnAnnul, false);
-  SetText(lbInst, u"Installation en cours.");
-  inst = true;
+  ShowRunning(true);
   StartTimer(tmrExec, kExecInterval);
+}
+
+// Running, or back to the choices when the install was refused before it changed anything.
+void TFAInstall::ShowRunning(bool running) {
+  SetVisible(btnPrec, !running);
+  SetEnabled(btnInstall, !running);
+  SetEnabled(btnAnnul, !running);
+  SetText(lbInst, running ? u"Installation en cours." : kChoosingText);
+  inst = running;
 }
 
 // The whole run happens here, without handling other events. An error ends it: the
 // default error handler shows it and the page stays as it is, closable by its close box.
+// A payload found damaged or a disk too small changes nothing: the user is told, and the
+// page gives the choices back (another folder, through "< Précédent").
 void TFAInstall::tmrExecTimer() {
   StopTimer(tmrExec);
-  RunInstall({Checked(cbInstProg), Checked(cbInstRacc), Checked(cbInstDoss)});
+  const InstallChoices choices{Checked(cbInstProg), Checked(cbInstRacc), Checked(cbInstDoss)};
+  try {
+    CheckInstall(choices);
+  } catch (const InstallRefused& refusal) {
+    MsgDlg(refusal.Message(), u"O", u"O", u"E");
+    ShowRunning(false);
+    return;
+  }
+  RunInstall(choices);
   SetText(lbInst, u"Installation terminée.");
   SetEnabled(btnAnnul, true);
   SetText(btnAnnul, u"Quitter");

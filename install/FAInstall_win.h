@@ -22,6 +22,7 @@ private:
   void btnInstallClick();
   void btnAnnulClick();
   void tmrExecTimer();
+  void ShowRunning(bool running);
 
   bool inst = false;  // from "Installer >" on: "Annuler" no longer asks
 };

@@ -34,10 +34,37 @@ void WriteDecoded(std::string_view text, fsys::File& file) {
     at += part.size();
   }
 }
+
+// The archive that a resource's first line stands for, decoded where it is read.
+class HexArchive final : public ArchiveBytes {
+public:
+  explicit HexArchive(std::string_view line) : line_(line) {}
+  std::uint64_t Size() override { return line_.size() / 2; }
+  std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
+    if (offset >= Size()) return 0;
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, Size() - offset));
+    return HexToBytesInto(line_.substr(2 * offset, 2 * n), static_cast<std::uint8_t*>(data));
+  }
+
+private:
+  std::string_view line_;
+};
 }  // namespace
 
-void ExtractPayload(const std::u16string& resourceName, const std::u16string& tempName,
-                    const std::u16string& destination) {
+PayloadContent VerifyPayload(const std::u16string& resourceName) {
+  const std::string_view line = FirstLine(ReadDataResource(resourceName));
+  // A digit lost anywhere leaves an odd count: every byte after it would be misread.
+  if (line.size() % 2 != 0)
+    throw AppError(u"Impossible de lire l'archive \"" + resourceName + u"\" : un chiffre hexadécimal manque.");
+  HexArchive archive(line);
+  ZipReader reader(archive, resourceName);
+  reader.VerifyAll();
+  ReleaseDataResource(line);
+  return {archive.Size(), reader.Entries()};
+}
+
+std::uint64_t ExtractPayload(const std::u16string& resourceName, const std::u16string& tempName,
+                             const std::u16string& destination) {
   const std::u16string path = InstallSettings.WorkDir + fsys::PathSep + tempName + u".zip";
   try {
     // The text is single-byte hexadecimal digits, read where it lies (the program's
@@ -47,8 +74,12 @@ void ExtractPayload(const std::u16string& resourceName, const std::u16string& te
     // written, the run ends with the write's error.
     const std::string_view text = ReadDataResource(resourceName);
     fsys::File archive = WriteToNewFile(path, [&](fsys::File& file) { WriteDecoded(text, file); });
-    ZipReader(archive, path).ExtractAll(destination);
+    ZipReader reader(archive, path);
+    reader.ExtractAll(destination);
     archive.Delete();
+    std::uint64_t written = 0;
+    for (const ZipEntry& entry : reader.Entries()) written += entry.Size;
+    return written;
   } catch (const std::bad_alloc&) {
     // The buffers are bounded, whatever the payload; the system had not even those.
     throw AppError(u"Mémoire insuffisante pour extraire l'archive \"" + path +

@@ -1,5 +1,6 @@
 #include "install/uninstallRun.h"
 
+#include "install/installRun.h"
 #include "shell/defGlVar.h"
 #include "util/fileSystem.h"
 #include "util/utlFiles.h"
@@ -24,6 +25,7 @@ void UninstallProgram(bool keepProjects) {
                                     : std::vector<std::u16string>{});
   GSys->RemoveRegInfoKey(RegRoot::CurrentUser, key);
   GSys->RemoveRegInfoKey(RegRoot::LocalMachine, key);
+  GSys->RemoveRegInfoKey(RegRoot::LocalMachine, UninstallEntryKey());
   DelDir(s.MenuDir);
   if (!s.DeskDir.empty()) DelFile(s.DeskDir + PathSep + s.PubName + u".lnk");
   Journal(u"Désinstallation programmes terminée");

@@ -57,6 +57,19 @@ std::u16string Continued(std::u16string detail) {
   return detail;
 }
 
+// An open archive file as the reader's bytes.
+class FileBytes final : public ArchiveBytes {
+public:
+  explicit FileBytes(fsys::File& file) : file_(file) {}
+  std::uint64_t Size() override { return file_.Size(); }
+  std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
+    return file_.ReadAt(offset, data, size);
+  }
+
+private:
+  fsys::File& file_;
+};
+
 struct InflateStream {
   z_stream z{};
   bool ready = inflateInit2(&z, -MAX_WBITS) == Z_OK;  // raw deflate, as ZIP stores it
@@ -67,11 +80,19 @@ struct InflateStream {
 }  // namespace
 
 ZipReader::ZipReader(const std::u16string& archivePath)
-    : path_(archivePath), own_(fsys::File::OpenForRead(archivePath)), file_(&*own_) {
+    : path_(archivePath),
+      own_(fsys::File::OpenForRead(archivePath)),
+      fileBytes_(std::make_unique<FileBytes>(*own_)),
+      bytes_(fileBytes_.get()) {
   ReadCentralDirectory();
 }
 
-ZipReader::ZipReader(fsys::File& archive, std::u16string name) : path_(std::move(name)), file_(&archive) {
+ZipReader::ZipReader(fsys::File& archive, std::u16string name)
+    : path_(std::move(name)), fileBytes_(std::make_unique<FileBytes>(archive)), bytes_(fileBytes_.get()) {
+  ReadCentralDirectory();
+}
+
+ZipReader::ZipReader(ArchiveBytes& archive, std::u16string name) : path_(std::move(name)), bytes_(&archive) {
   ReadCentralDirectory();
 }
 
@@ -87,11 +108,11 @@ void ZipReader::FailEntry(const std::u16string& name, const std::u16string& deta
 void ZipReader::ReadCentralDirectory() {
   using zip::EndRecord, zip::CentralHeader, zip::LocalHeader;
   const auto readExactly = [this](std::uint64_t offset, std::uint8_t* data, std::size_t size) {
-    if (file_->ReadAt(offset, data, size) != size) Fail(u"elle est tronquée");
+    if (bytes_->ReadAt(offset, data, size) != size) Fail(u"elle est tronquée");
   };
 
   // The end record: searched backwards, its comment reaching exactly the end of the file.
-  const std::uint64_t fileSize = file_->Size();
+  const std::uint64_t fileSize = bytes_->Size();
   if (fileSize < EndRecord::kSize) Fail(u"ce n'est pas une archive ZIP, ou elle est tronquée");
   const std::size_t tailSize =
       static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, EndRecord::kSize + EndRecord::kMaxComment));
@@ -180,10 +201,10 @@ void ZipReader::ReadCentralDirectory() {
   if (pos != central.size()) Fail(u"son répertoire central est endommagé");
 }
 
-void ZipReader::ExtractAll(const std::u16string& destination) {
-  // The whole-entry buffers at once at their largest: grown entry by entry, the memory
-  // given back would stay with the process's heap, and its peak would grow with the
-  // archive instead of staying at the largest entry.
+// The whole-entry buffers at once at their largest: grown entry by entry, the memory
+// given back would stay with the process's heap, and its peak would grow with the
+// archive instead of staying at the largest entry.
+void ZipReader::ReserveWholeBuffers() {
   std::size_t largestPacked = 1, largestUnpacked = 0;
   for (const ZipEntry& entry : entries_)
     if (entry.Size <= wholeLimit_ && entry.CompressedSize <= wholeLimit_) {
@@ -197,12 +218,22 @@ void ZipReader::ExtractAll(const std::u16string& destination) {
     packed_ = {};
     unpacked_ = {};  // each entry tries again, and streams when it cannot have them
   }
+}
+
+void ZipReader::ExtractAll(const std::u16string& destination) {
+  ReserveWholeBuffers();
   for (const ZipEntry& entry : entries_) {
     std::u16string relative = entry.Name;
     std::replace(relative.begin(), relative.end(), u'/', PathSep);
     MakeFolders(entry, destination, relative);
     ExtractEntry(entry, destination + PathSep + relative, destination);
   }
+}
+
+void ZipReader::VerifyAll() {
+  ReserveWholeBuffers();
+  for (const ZipEntry& entry : entries_)
+    if (const std::u16string failure = Inflate(entry, nullptr); !failure.empty()) FailEntry(entry.Name, failure);
 }
 
 // The destination with its missing parents, then the entry's folders below it one by
@@ -233,7 +264,7 @@ std::uint8_t* ZipReader::Buffer::Reserve(std::size_t n) {
 
 // The deflated bytes, the unpacked ones and the CRC-32 of the entry, checked before
 // anything is written.
-std::u16string ZipReader::Inflate(const ZipEntry& entry, fsys::File& out) {
+std::u16string ZipReader::Inflate(const ZipEntry& entry, fsys::File* out) {
   if (entry.Size <= wholeLimit_ && entry.CompressedSize <= wholeLimit_) {
     try {
       if (InflateWhole(entry, out)) return {};
@@ -250,7 +281,7 @@ std::u16string ZipReader::Inflate(const ZipEntry& entry, fsys::File& out) {
 
 // The entry read whole, inflated whole by libdeflate and written in one write when its
 // sizes and CRC-32 hold; false, with nothing written, otherwise.
-bool ZipReader::InflateWhole(const ZipEntry& entry, fsys::File& out) {
+bool ZipReader::InflateWhole(const ZipEntry& entry, fsys::File* out) {
   if (!decompressor_) {
     decompressor_.reset(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!decompressor_) return false;
@@ -258,21 +289,21 @@ bool ZipReader::InflateWhole(const ZipEntry& entry, fsys::File& out) {
   // One byte more than announced: an entry that gives more is told from one that fits.
   std::uint8_t* const packed = packed_.Reserve(std::max<std::size_t>(entry.CompressedSize, 1));
   std::uint8_t* const unpacked = unpacked_.Reserve(std::size_t{entry.Size} + 1);
-  if (file_->ReadAt(entry.DataOffset, packed, entry.CompressedSize) != entry.CompressedSize) return false;
+  if (bytes_->ReadAt(entry.DataOffset, packed, entry.CompressedSize) != entry.CompressedSize) return false;
   std::size_t consumed = 0, produced = 0;
   const libdeflate_result result = libdeflate_deflate_decompress_ex(
       decompressor_.get(), packed, entry.CompressedSize, unpacked, std::size_t{entry.Size} + 1, &consumed, &produced);
   if (result != LIBDEFLATE_SUCCESS || consumed != entry.CompressedSize || produced != entry.Size ||
       libdeflate_crc32(0, unpacked, produced) != entry.Crc32)
     return false;
-  out.Write(unpacked, produced);
+  if (out) out->Write(unpacked, produced);
   return true;
 }
 
 // Streams the entry's deflated bytes through zlib's inflate into out, checking the sizes
 // and the CRC-32; the reason of a failure, or nothing. Errors of the file layer are
 // thrown.
-std::u16string ZipReader::InflateStreaming(const ZipEntry& entry, fsys::File& out) {
+std::u16string ZipReader::InflateStreaming(const ZipEntry& entry, fsys::File* out) {
   InflateStream stream;
   if (!stream.ready) return u"mémoire insuffisante pour la décompression";
   z_stream& z = stream.z;
@@ -284,7 +315,7 @@ std::u16string ZipReader::InflateStreaming(const ZipEntry& entry, fsys::File& ou
   for (;;) {
     if (z.avail_in == 0 && left > 0) {
       const std::size_t n = std::min<std::size_t>(kInputChunk, left);
-      if (file_->ReadAt(offset, input.data(), n) != n) return u"l'archive est tronquée";
+      if (bytes_->ReadAt(offset, input.data(), n) != n) return u"l'archive est tronquée";
       offset += n;
       left -= static_cast<std::uint32_t>(n);
       z.next_in = input.data();
@@ -301,7 +332,7 @@ std::u16string ZipReader::InflateStreaming(const ZipEntry& entry, fsys::File& ou
     produced += n;
     if (produced > entry.Size) return u"elle donne plus d'octets que sa taille annoncée";
     crc = libdeflate_crc32(crc, output.data(), n);
-    out.Write(output.data(), n);
+    if (out) out->Write(output.data(), n);
     if (status == Z_STREAM_END) break;
   }
   if (z.avail_in != 0 || left != 0) return u"sa taille compressée ne correspond pas à ses données";
@@ -320,7 +351,7 @@ void ZipReader::ExtractEntry(const ZipEntry& entry, const std::u16string& path,
   std::optional<fsys::File> out;
   try {
     out = fsys::File::CreateNew(path, destination);
-    failure = Inflate(entry, *out);
+    failure = Inflate(entry, &*out);
   } catch (const AppError& error) {
     if (failure.empty()) failure = Continued(error.Message());
   }

@@ -19,6 +19,15 @@
 
 struct libdeflate_decompressor;
 
+// Where the reader finds the archive's bytes: its file, or a text decoded as it is read.
+class ArchiveBytes {
+public:
+  virtual ~ArchiveBytes() = default;
+  virtual std::uint64_t Size() = 0;
+  // Up to size bytes from offset; the number read, fewer only at the end. Errors throw.
+  virtual std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t size) = 0;
+};
+
 struct ZipEntry {
   std::u16string Name;  // as stored, with "/" separators
   LocalDateTime Modified;
@@ -39,6 +48,7 @@ public:
   // The same, read through a file already open, which must outlive the reader; name
   // stands for the archive in the messages.
   ZipReader(fsys::File& archive, std::u16string name);
+  ZipReader(ArchiveBytes& archive, std::u16string name);
 
   // The entries in central-directory order.
   const std::vector<ZipEntry>& Entries() const { return entries_; }
@@ -49,6 +59,9 @@ public:
   // the entries before it stay. Nothing is written through a link below destination:
   // a folder on the way that is a link fails the entry, a file that is one is removed.
   void ExtractAll(const std::u16string& destination);
+  // Checks every entry as ExtractAll would, sizes and CRC-32 included, with nothing
+  // written: the same error for the same fault.
+  void VerifyAll();
 
   void Close();  // closes the archive file when the reader opened it
 
@@ -60,17 +73,20 @@ public:
 
 private:
   void ReadCentralDirectory();
+  void ReserveWholeBuffers();
   void MakeFolders(const ZipEntry& entry, const std::u16string& destination, const std::u16string& relative);
   void ExtractEntry(const ZipEntry& entry, const std::u16string& path, const std::u16string& destination);
-  std::u16string Inflate(const ZipEntry& entry, fsys::File& out);
-  bool InflateWhole(const ZipEntry& entry, fsys::File& out);
-  std::u16string InflateStreaming(const ZipEntry& entry, fsys::File& out);
+  // out: where the bytes go; nothing is written when it is null.
+  std::u16string Inflate(const ZipEntry& entry, fsys::File* out);
+  bool InflateWhole(const ZipEntry& entry, fsys::File* out);
+  std::u16string InflateStreaming(const ZipEntry& entry, fsys::File* out);
   [[noreturn]] void Fail(const std::u16string& detail) const;
   [[noreturn]] void FailEntry(const std::u16string& name, const std::u16string& detail) const;
 
   std::u16string path_;
   std::optional<fsys::File> own_;  // when the reader opened the archive itself
-  fsys::File* file_;
+  std::unique_ptr<ArchiveBytes> fileBytes_;  // the archive read from its file
+  ArchiveBytes* bytes_;
   std::vector<ZipEntry> entries_;
   std::uint32_t wholeLimit_ = kWholeEntryLimit;
   // The whole-entry buffers, grown to the largest entry that needs them.

@@ -13,14 +13,9 @@
 #include "util/fileSystem.h"
 #include "util/textCodec.h"
 #include "util/utlDialogs.h"
+#include "util/utlStrings.h"
 
 namespace {
-std::u16string Digits(int value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
-  return std::u16string(digits.begin(), digits.end());
-}
-
 // The log of the run: one UTF-8 line a step, stamped, appended to the file given. A log
 // that cannot be written is left out: nothing else could report it.
 class QuietLog {
@@ -30,8 +25,8 @@ public:
   void Write(const std::u16string& text) {
     if (file_.empty()) return;
     const LocalDateTime t = LocalNow();
-    const std::u16string line = Digits(t.Year, 4) + u"-" + Digits(t.Month, 2) + u"-" + Digits(t.Day, 2) + u" " +
-                                Digits(t.Hour, 2) + u":" + Digits(t.Minute, 2) + u":" + Digits(t.Second, 2) +
+    const std::u16string line = ZeroPadded(t.Year, 4) + u"-" + ZeroPadded(t.Month, 2) + u"-" + ZeroPadded(t.Day, 2) + u" " +
+                                ZeroPadded(t.Hour, 2) + u":" + ZeroPadded(t.Minute, 2) + u":" + ZeroPadded(t.Second, 2) +
                                 u" " + text + u"\r\n";
     try {
       auto log = fsys::File::OpenForAppend(file_);  // never through a link
@@ -43,7 +38,7 @@ public:
   }
 
   int Outcome(int code, const std::u16string& text) {
-    Write(text + u" (code de sortie " + Digits(code, 1) + u")");
+    Write(text + u" (code de sortie " + ZeroPadded(code, 1) + u")");
     return code;
   }
 
@@ -94,6 +89,7 @@ void Install(const CommandLine& line, QuietLog& log) {
   // The ticks that the install page would show.
   const InstallChoices choices{!line.NoProgram, !line.NoProgram && !line.NoDesktop,
                                !line.NoProjects && ProjectsFolderWanted()};
+  CheckInstall(choices);  // a damaged payload or a disk too small: nothing changes
   if (choices.Program) {
     log.Write(choices.DesktopShortcut ? u"Installation du programme, avec le raccourci du bureau"
                                       : u"Installation du programme, sans raccourci sur le bureau");

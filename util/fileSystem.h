@@ -9,6 +9,7 @@
 // entry itself must not be a link).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,23 @@ bool IsFullPath(const std::u16string& path);
 // whose tag the system does not tell counts as a link.
 bool IsLinkReparseTag(std::uint32_t tag);
 
+// What the volume of a folder offers this user: the bytes free for it (quotas count),
+// the unit in which files take room, and a name that tells volumes apart. A folder not
+// made yet is answered for by the nearest one above it that exists. Nothing when the
+// system does not tell.
+struct VolumeSpace {
+  std::u16string Volume;
+  std::uint64_t FreeBytes = 0;
+  std::uint64_t ClusterSize = 0;
+};
+std::optional<VolumeSpace> SpaceOf(const std::u16string& folder);
+// The size of a file (not a folder, not reached as a link), or nothing.
+std::optional<std::uint64_t> FileSize(const std::u16string& path);
+
 bool MakeDir(const std::u16string& path);  // one level; false when it fails
+// Gives the folder `from` (itself: refused when it is a link) the full path `to`, where
+// nothing may lie yet; false when refused.
+bool RenameDir(const std::u16string& from, const std::u16string& to);
 // False when refused, when there is no such entry, or when it is reached through a link.
 bool RemoveFile(const std::u16string& path, const std::u16string& within = {});
 // An empty folder, or a link to a folder (the link goes, not what it names).

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,6 +92,33 @@ std::u16string VolumeRoot(const std::u16string&) { return u"/"; }
 bool IsFullPath(const std::u16string& path) { return !path.empty() && path[0] == u'/'; }
 
 bool MakeDir(const std::u16string& path) { return ::mkdir(Native(path).c_str(), 0777) == 0; }
+
+std::optional<VolumeSpace> SpaceOf(const std::u16string& folder) {
+  std::string existing = Absolute(Native(folder));
+  struct stat st{};
+  while (::stat(existing.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (existing == "/") return std::nullopt;
+    existing = ParentOf(existing);
+  }
+  struct statvfs vfs{};
+  if (::statvfs(existing.c_str(), &vfs) != 0) return std::nullopt;
+  return VolumeSpace{Utf8ToUtf16(std::to_string(st.st_dev)), std::uint64_t{vfs.f_bavail} * vfs.f_frsize,
+                     vfs.f_frsize};
+}
+
+std::optional<std::uint64_t> FileSize(const std::u16string& path) {
+  struct stat st{};
+  if (::lstat(Native(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool RenameDir(const std::u16string& from, const std::u16string& to) {
+  const std::string source = Native(from), target = Native(to);
+  struct stat st{};
+  if (::lstat(source.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (::lstat(target.c_str(), &st) == 0 || errno != ENOENT) return false;
+  return ::rename(source.c_str(), target.c_str()) == 0;
+}
 
 bool RemoveFile(const std::u16string& path, const std::u16string& within) {
   struct stat st{};

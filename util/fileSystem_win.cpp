@@ -321,6 +321,46 @@ bool IsFullPath(const std::u16string& path) {
 
 bool MakeDir(const std::u16string& path) { return CreateDirectoryW(W(Long(path)), nullptr) != 0; }
 
+std::optional<VolumeSpace> SpaceOf(const std::u16string& folder) {
+  std::u16string existing = FullPath(folder);
+  while (!IsDir(existing)) {
+    const std::u16string parent = Parent(existing);
+    if (parent == existing) return std::nullopt;
+    existing = parent;
+  }
+  const std::u16string volume = VolumeRoot(existing);
+  ULARGE_INTEGER free{};
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+  if (volume.empty() || !GetDiskFreeSpaceExW(W(Long(existing)), &free, nullptr, nullptr) ||
+      !GetDiskFreeSpaceW(W(Long(volume)), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+    return std::nullopt;
+  return VolumeSpace{volume, free.QuadPart, std::uint64_t{sectorsPerCluster} * bytesPerSector};
+}
+
+std::optional<std::uint64_t> FileSize(const std::u16string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(W(Long(path)), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    return std::nullopt;
+  return std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+}
+
+bool RenameDir(const std::u16string& from, const std::u16string& to) {
+  // The folder itself is renamed through a handle on it: a link put in its place is
+  // refused, never followed.
+  Entry entry = OpenEntry(FullPath(from), {}, DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES);
+  const auto kind = entry.Handle ? KindOf(entry.Handle.Get()) : std::nullopt;
+  if (!kind || !kind->Directory || kind->Link) return false;
+  const std::wstring target = reinterpret_cast<const wchar_t*>(Long(to).c_str());
+  std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = FALSE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::copy(target.begin(), target.end(), rename->FileName);
+  return SetFileInformationByHandle(entry.Handle.Get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) != 0;
+}
+
 bool RemoveFile(const std::u16string& path, const std::u16string& within) {
   return DeleteEntry(path, within, Deletable::Files).Deleted;
 }

@@ -272,6 +272,16 @@ std::u16string NormSep(std::u16string_view text, char16_t separator) {
   return out;
 }
 
+std::u16string ZeroPadded(std::uint64_t value, int width) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value > 0);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), u'0');
+  return digits;
+}
+
 std::u16string DateKey(std::u16string_view date) {
   if (date.empty()) return u"00010101";
   std::vector<std::u16string> parts(3);  // day, month, year

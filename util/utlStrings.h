@@ -43,6 +43,9 @@ int SplitToList(std::vector<std::u16string>& list, std::u16string_view text, int
 std::u16string GetField(std::u16string_view text, int index, char16_t separator);
 std::u16string NormSep(std::u16string_view text, char16_t separator);
 
+// The decimal digits of value, with zeros before them up to width digits.
+std::u16string ZeroPadded(std::uint64_t value, int width = 1);
+
 // "DD/MM/YY" or "DD/MM/YYYY" as year + month + day, "20" put before a two-digit year;
 // "00010101" for the empty text.
 std::u16string DateKey(std::u16string_view date);

@@ -10,6 +10,7 @@
 
 namespace {
 const std::u16string kKey = u"Software\\Brasmoor";
+const std::u16string kUninstallEntry = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvelin";
 }
 
 class InstallTest : public InstallerFixture {
@@ -21,6 +22,7 @@ protected:
   }
   std::u16string DesktopLink() const { return Join(env.DeskDir, {u"Brasmoor.lnk"}); }
   bool MachineKeyWritten() const { return registry->RegInfoKeyExists(RegRoot::LocalMachine, kKey); }
+  bool ListedInAppsAndFeatures() const { return registry->RegInfoKeyExists(RegRoot::LocalMachine, kUninstallEntry); }
   bool ProgramFilesPresent() const {
     return fsys::IsFile(Install({u"Orvelin.exe"})) && fsys::IsFile(Install({u"Uninstall.exe"})) &&
            fsys::IsDir(Install({u"Aide"}));
@@ -44,6 +46,7 @@ TEST_P(InstallTicks, DoWhatTheyNameAndNothingElse) {
 
   EXPECT_EQ(ProgramFilesPresent(), ticks.Program);
   EXPECT_EQ(MachineKeyWritten(), ticks.Program);
+  EXPECT_EQ(ListedInAppsAndFeatures(), ticks.Program);
   EXPECT_EQ(ProjectsPresent(), ticks.ProjectsFolder);
   EXPECT_FALSE(TemporaryArchivesLeft());
   // The old desktop shortcut goes with any program installation, ticked or not.
@@ -74,6 +77,29 @@ TEST_P(InstallTicks, DoWhatTheyNameAndNothingElse) {
   EXPECT_TRUE(fsys::IsDir(s.MenuDir));
 }
 
+TEST_F(InstallTest, ListedInAppsAndFeaturesWithTheFolderVersionAndSize) {
+  const ClockFunction previous = SetClock([] { return LocalDateTime{2026, 3, 7, 10, 0, 0}; });
+  RunInstall({true, false, false});
+  SetClock(previous);
+  const auto& s = InstallSettings;
+  const auto text = [&](const char16_t* name) {
+    return registry->GetRegInfoValue(RegRoot::LocalMachine, kUninstallEntry, name);
+  };
+  EXPECT_EQ(text(u"DisplayName"), u"Orvelin");
+  EXPECT_EQ(text(u"DisplayVersion"), s.Version);
+  EXPECT_FALSE(s.Version.empty());
+  EXPECT_EQ(text(u"Publisher"), u"Brasmoor");
+  EXPECT_EQ(text(u"InstallLocation"), s.InstallDir);
+  EXPECT_EQ(text(u"DisplayIcon"), Install({u"Orvelin.exe"}));
+  EXPECT_EQ(text(u"UninstallString"), u"\"" + Install({u"Uninstall.exe"}) + u"\"");
+  EXPECT_EQ(text(u"InstallDate"), u"20260307");
+  EXPECT_EQ(*registry->Find(RegRoot::LocalMachine, kUninstallEntry, u"NoModify"), MemoryRegistry::Data(1));
+  EXPECT_EQ(*registry->Find(RegRoot::LocalMachine, kUninstallEntry, u"NoRepair"), MemoryRegistry::Data(1));
+  // The sample's program files unpack to 29,077,574 bytes.
+  EXPECT_EQ(*registry->Find(RegRoot::LocalMachine, kUninstallEntry, u"EstimatedSize"), MemoryRegistry::Data(28397));
+  EXPECT_EQ(registry->ValueCount(RegRoot::LocalMachine, kKey), 4u) << "the publisher's own values stay as they are";
+}
+
 INSTANTIATE_TEST_SUITE_P(All, InstallTicks,
                          testing::Values(InstallChoices{true, true, true}, InstallChoices{true, false, true},
                                          InstallChoices{true, true, false}, InstallChoices{false, false, true},
@@ -84,6 +110,48 @@ INSTANTIATE_TEST_SUITE_P(All, InstallTicks,
                                   (c.DesktopShortcut ? "Desktop" : "") +
                                   (c.ProjectsFolder ? "Projects" : "NoProjects");
                          });
+
+TEST_F(InstallTest, ANewProjectsFolderAppearsOnlyCompleteAndLeavesNoStagingBehind) {
+  const auto& projects = InstallSettings.ProjDir;
+  const std::u16string staging = StagingFolderOf(projects);
+  // What a killed run left: a staging folder of ours with part of the files.
+  ForceDirs(Join(staging, {u"Projets"}));
+  WriteAll(Join(staging, {u"Installation Orvelin en cours.txt"}), "");
+  WriteAll(Join(staging, {u"Orvelin.ini"}), "cut short");
+  EXPECT_FALSE(fsys::IsDir(projects));
+  EXPECT_TRUE(ProjectsFolderWanted()) << "the next run ticks it as for a first install";
+  CheckInstall({false, false, true});
+  RunInstall({false, false, true});
+  EXPECT_TRUE(ProjectsPresent());
+  EXPECT_NE(ReadAll(Join(projects, {u"Orvelin.ini"})), "cut short");
+  EXPECT_FALSE(fsys::IsDir(staging));
+  EXPECT_FALSE(fsys::IsFile(Join(projects, {u"Installation Orvelin en cours.txt"})));
+}
+
+TEST_F(InstallTest, AFolderNotOursWhereTheStagingGoesIsRefusedAndLeftAlone) {
+  const std::u16string staging = StagingFolderOf(InstallSettings.ProjDir);
+  ForceDirs(staging);
+  WriteAll(Join(staging, {u"mine.prj"}), "the user's work");
+  try {
+    CheckInstall({false, false, true});
+    FAIL() << "a folder that the program did not make is in the way";
+  } catch (const InstallRefused& refusal) {
+    EXPECT_NE(refusal.Message().find(u"« " + staging + u" »"), std::u16string::npos);
+  }
+  EXPECT_EQ(ReadAll(Join(staging, {u"mine.prj"})), "the user's work");
+  EXPECT_FALSE(fsys::IsDir(InstallSettings.ProjDir));
+}
+
+TEST_F(InstallTest, AnExistingProjectsFolderIsRefreshedInPlace) {
+  const auto& projects = InstallSettings.ProjDir;
+  ForceDirs(Join(projects, {u"Projets"}));
+  WriteAll(Join(projects, {u"Projets", u"mine.prj"}), "the user's work");
+  CheckInstall({false, false, true});
+  RunInstall({false, false, true});
+  EXPECT_TRUE(ProjectsPresent());
+  EXPECT_EQ(ReadAll(Join(projects, {u"Projets", u"mine.prj"})), "the user's work");
+  EXPECT_FALSE(fsys::IsDir(StagingFolderOf(projects)));
+}
 
 TEST_F(InstallTest, ProjectsBoxStartsTickedOnlyForAMissingFolder) {
   EXPECT_TRUE(ProjectsFolderWanted());

@@ -15,6 +15,7 @@
 
 namespace {
 const std::u16string kKey = u"Software\\Brasmoor";
+const std::u16string kUninstallEntry = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvelin";
 
 // The texts of a journal's lines, without their stamps "[DD/MM/YYYY hh:nn:ss] ".
 std::vector<std::string> LineTexts(const std::string& journal) {
@@ -50,6 +51,7 @@ protected:
     registry->SetRegInfoStr(RegRoot::CurrentUser, kKey, u"ProjDir", s.ProjDir);
     registry->SetRegInfoStr(RegRoot::LocalMachine, kKey, u"DisplayName", u"Orvelin");
     registry->SetRegInfoInt(RegRoot::LocalMachine, kKey, u"NoModify", 1);
+    registry->SetRegInfoStr(RegRoot::LocalMachine, kUninstallEntry, u"DisplayName", u"Orvelin");
   }
 
   bool ProgramPresent() const { return fsys::IsDir(InstallSettings.InstallDir); }
@@ -58,7 +60,8 @@ protected:
   }
   bool KeysPresent() const {
     return registry->RegInfoKeyExists(RegRoot::CurrentUser, kKey) ||
-           registry->RegInfoKeyExists(RegRoot::LocalMachine, kKey);
+           registry->RegInfoKeyExists(RegRoot::LocalMachine, kKey) ||
+           registry->RegInfoKeyExists(RegRoot::LocalMachine, kUninstallEntry);
   }
   bool ShortcutsPresent() const {
     return fsys::IsDir(InstallSettings.MenuDir) ||
