@@ -11,17 +11,30 @@
 //     name under the installer's rules and its CRC-32 by decompressing it, and the
 //     version text against the packed application's and the program's own version
 //     records. Prints a summary; names the first fault and exits with 1.
+//
+//   payload-inspect winget SETUP_ORVELIN.EXE INSTALLER-URL FOLDER
+//     writes the manifests of the winget package Brasmoor.Orvelin for that program,
+//     downloaded from INSTALLER-URL, into FOLDER: its version, digest and switches.
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "install/zipFormat.h"
 #include "tools/peImage.h"
+#include "tools/sha256.h"
+#include "tools/zipWriter.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
@@ -37,6 +50,20 @@ Bytes ReadFile(const std::string& path) {
 }
 
 std::string Text(std::span<const std::uint8_t> data) { return std::string(data.begin(), data.end()); }
+
+std::span<const std::uint8_t> RcData(const std::vector<pe::Resource>& resources, const std::string& name) {
+  const pe::Resource* found = pe::Find(resources, pe::kRcData, name);
+  if (!found) throw Fault(name + " is missing");
+  return found->Data;
+}
+
+// RESOURCE_3: the version text, in the form of a file version.
+std::string CarriedVersion(const std::vector<pe::Resource>& resources) {
+  const std::string version = Text(RcData(resources, "RESOURCE_3"));
+  if (!std::regex_match(version, std::regex(R"([0-9]{1,5}(\.[0-9]{1,5}){3})")))
+    throw Fault("RESOURCE_3 is not a version a.b.c.d");
+  return version;
+}
 
 // The hexadecimal text of an archive resource, decoded after its form is checked.
 Bytes DecodeHex(const std::string& resource, std::span<const std::uint8_t> text) {
@@ -151,23 +178,17 @@ int Version(const std::string& program, const std::string& stated) {
 int Verify(const std::string& program) {
   const Bytes image = ReadFile(program);
   const auto resources = pe::ReadResources(image);
-  const auto resource = [&](const std::string& name) {
-    const pe::Resource* found = pe::Find(resources, pe::kRcData, name);
-    if (!found) throw Fault(name + " is missing");
-    return found->Data;
-  };
 
   ArchiveSummary program1;
   for (const std::string name : {"RESOURCE_1", "RESOURCE_2"}) {
-    const Bytes archive = DecodeHex(name, resource(name));
+    const Bytes archive = DecodeHex(name, RcData(resources, name));
     const ArchiveSummary summary = CheckArchive(name, archive);
     std::cout << name << ": " << summary.Entries << " entries, archive " << archive.size() << " bytes, unpacked "
               << summary.Unpacked << " bytes\n";
     if (name == "RESOURCE_1") program1 = summary;
   }
 
-  const std::string version = Text(resource("RESOURCE_3"));
-  if (version.find_first_of("\r\n") != std::string::npos) throw Fault("RESOURCE_3: a line break in the version");
+  const std::string version = CarriedVersion(resources);
   if (program1.Application.empty()) throw Fault("RESOURCE_1 holds no Orvelin.exe");
   const std::optional<std::string> application = pe::FileVersion(program1.Application);
   if (!application) throw Fault("the packed Orvelin.exe carries no version record");
@@ -177,6 +198,114 @@ int Verify(const std::string& program) {
   std::cout << "version " << version << ": the packed Orvelin.exe's and the setup program's\n";
   return 0;
 }
+
+constexpr const char* kPackage = "Brasmoor.Orvelin";
+constexpr const char* kManifestVersion = "1.10.0";
+// The program has no mode yet that shows its progress without asking anything: winget's
+// "silent with progress" install is the quiet one.
+constexpr const char* kSilentWithProgress = "/quiet";
+
+// An address as winget's schema takes it: http:// or https://, in any case, and more
+// after it, at most 2048 characters. Only printable ASCII without blanks, as an address
+// is once percent-encoded: the manifest then holds it on one line as it is.
+bool IsInstallerUrl(const std::string& url) {
+  std::string lower = url;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::size_t scheme = lower.starts_with("https://") ? 8 : lower.starts_with("http://") ? 7 : 0;
+  return scheme != 0 && url.size() > scheme && url.size() <= 2048 &&
+         std::all_of(url.begin(), url.end(), [](unsigned char c) { return c > ' ' && c < 0x7F; });
+}
+
+// A YAML single-quoted scalar.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// A manifest of that type: the schema's line, the package's identity, its fields.
+std::string Manifest(const std::string& type, const std::string& version, const std::string& fields) {
+  return std::string("# yaml-language-server: $schema=https://aka.ms/winget-manifest.") + type + "." +
+         kManifestVersion + ".schema.json\n\nPackageIdentifier: " + kPackage + "\nPackageVersion: " + version +
+         "\n" + fields + "ManifestType: " + type + "\nManifestVersion: " + kManifestVersion + "\n";
+}
+
+std::string InstallerFields(const std::string& version, const std::string& url, const std::string& sha256) {
+  return "InstallerType: exe\n"
+         "Scope: machine\n"
+         "InstallerSwitches:\n"
+         "  Silent: /quiet\n"
+         "  SilentWithProgress: " + std::string(kSilentWithProgress) + "\n"
+         // Quoted whole, as the program takes a value with blanks.
+         "  InstallLocation: '\"/installdir=<INSTALLPATH>\"'\n"
+         "  Log: '\"/log=<LOGPATH>\"'\n"
+         // The exit codes of the unattended mode; 3, a failed run, is winget's plain failure.
+         "ExpectedReturnCodes:\n"
+         "- InstallerReturnCode: 1\n"
+         "  ReturnResponse: installInProgress\n"
+         "- InstallerReturnCode: 2\n"
+         "  ReturnResponse: packageInUse\n"
+         "- InstallerReturnCode: 4\n"
+         "  ReturnResponse: invalidParameter\n"
+         "ElevationRequirement: elevatesSelf\n"
+         // The program's key Uninstall\Orvelin, in the 32-bit view of HKLM.
+         "AppsAndFeaturesEntries:\n"
+         "- DisplayName: Orvelin\n"
+         "  Publisher: Brasmoor\n"
+         "  DisplayVersion: " + version + "\n"
+         "  ProductCode: Orvelin\n"
+         "  InstallerType: exe\n"
+         "Installers:\n"
+         "- Architecture: x86\n"
+         "  InstallerUrl: " + Quoted(url) + "\n"
+         "  InstallerSha256: " + sha256 + "\n";
+}
+
+// The files are written beside their names and renamed into place once all are written:
+// a failed run leaves the folder as it was.
+void WriteFiles(const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& files) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw Fault("cannot create " + folder.string() + ": " + error.message());
+  std::vector<fs::path> partials;
+  try {
+    for (const auto& [name, text] : files) {
+      const fs::path partial = folder / (name + ".partial");
+      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+      if (out) partials.push_back(partial);
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      out.close();
+      if (!out) throw Fault("cannot write " + partial.string());
+    }
+  } catch (const Fault&) {
+    for (const fs::path& partial : partials) fs::remove(partial, error);
+    throw;
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) fs::rename(partials[i], folder / files[i].first);
+}
+
+int Winget(const std::string& program, const std::string& url, const fs::path& folder) {
+  if (!IsInstallerUrl(url)) {
+    std::cerr << "payload-inspect: the installer's URL must be an http:// or https:// address, without blanks, "
+                 "of at most 2048 characters: " << url << "\n";
+    return 2;
+  }
+  const Bytes image = ReadFile(program);
+  const std::string version = CarriedVersion(pe::ReadResources(image));
+  const std::string package = kPackage;
+  WriteFiles(folder, {{package + ".yaml", Manifest("version", version, "DefaultLocale: fr-FR\n")},
+                      {package + ".locale.fr-FR.yaml",
+                       Manifest("defaultLocale", version,
+                                "PackageLocale: fr-FR\n"
+                                "Publisher: Brasmoor\n"
+                                "PackageName: Orvelin\n"
+                                "License: Propriétaire\n"
+                                "ShortDescription: Logiciel de planification de projets.\n")},
+                      {package + ".installer.yaml",
+                       Manifest("installer", version, InstallerFields(version, url, BytesToHex(Sha256(image))))}});
+  std::cout << "winget manifests of " << package << " " << version << " written to " << folder.string() << "\n";
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,8 +313,10 @@ int main(int argc, char** argv) {
   try {
     if (args.size() >= 2 && args.size() <= 3 && args[0] == "version") return Version(args[1], args.size() == 3 ? args[2] : "");
     if (args.size() == 2 && args[0] == "verify") return Verify(args[1]);
+    if (args.size() == 4 && args[0] == "winget") return Winget(args[1], args[2], args[3]);
     std::cerr << "usage: payload-inspect version ORVELIN.EXE [STATED]\n"
-                 "       payload-inspect verify SETUP_ORVELIN.EXE\n";
+                 "       payload-inspect verify SETUP_ORVELIN.EXE\n"
+                 "       payload-inspect winget SETUP_ORVELIN.EXE INSTALLER-URL FOLDER\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "payload-inspect: " << e.what() << "\n";
