@@ -209,6 +209,10 @@ std::optional<DWORD> Process::WaitExit(DWORD limit) {
   return code;
 }
 
+bool Process::Kill() {
+  return process_ && TerminateProcess(process_, 1) && WaitForSingleObject(process_, kWaitLimit) == WAIT_OBJECT_0;
+}
+
 bool Process::Load(const std::u16string& library) {
   if (!process_) return false;
   const RemoteCopy name(process_, library.c_str(), (library.size() + 1) * sizeof(char16_t));
@@ -242,8 +246,8 @@ Process::Ending Process::WatchUntilExit(DWORD limit) {
   return ending;
 }
 
-SetupProcess::SetupProcess(const std::u16string& arguments)
-    : Process(Settings().Program, arguments, WorkFolder()) {}
+SetupProcess::SetupProcess(const std::u16string& arguments, const std::u16string& program)
+    : Process(program.empty() ? Settings().Program : program, arguments, WorkFolder()) {}
 
 std::u16string SetupProcess::WorkFolder() {
   wchar_t temp[MAX_PATH] = {};

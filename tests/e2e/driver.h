@@ -22,6 +22,8 @@ struct DriverSettings {
   // A program with the same Resource_3, read for the captions instead of Program: one
   // whose image is too large to be mapped once more into the driver (the 1 GB payload).
   std::u16string VersionOf;
+  // A drive of a few megabytes ("E:"), where the machine could make one; empty otherwise.
+  std::u16string SmallVolume;
 };
 DriverSettings& Settings();
 
@@ -45,6 +47,8 @@ public:
   DWORD Id() const { return id_; }
   // The exit code, or nothing when the program is still running at the limit.
   std::optional<DWORD> WaitExit(DWORD limit = kWaitLimit);
+  // Ends the program at once, as a power cut or the task manager would; true once ended.
+  bool Kill();
   // Loads a library of the tests into the running program, by a thread of its own that
   // calls LoadLibraryW; true once it is loaded.
   bool Load(const std::u16string& library);
@@ -66,10 +70,10 @@ private:
   DWORD id_ = 0;
 };
 
-// A started Setup_Orvelin.exe, in a working folder of its own.
+// A started Setup_Orvelin.exe (or another copy of it), in a working folder of its own.
 class SetupProcess : public Process {
 public:
-  explicit SetupProcess(const std::u16string& arguments = u"");
+  explicit SetupProcess(const std::u16string& arguments = u"", const std::u16string& program = u"");
   // The folder the program starts in: its current directory.
   static std::u16string WorkFolder();
 };

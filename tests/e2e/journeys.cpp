@@ -18,6 +18,8 @@ namespace {
 constexpr std::uint32_t kCurrentUser = 0x80000001;
 constexpr std::uint32_t kLocalMachine = 0x80000002;
 const std::u16string kKey = u"Software\\Brasmoor";
+// Apps & Features: the program's entry, in the same view as the machine-wide key.
+const std::u16string kUninstallEntry = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvelin";
 
 std::u16string Text(const RawValue& value) {
   std::u16string text(reinterpret_cast<const char16_t*>(value.Data.data()), value.Data.size() / 2);
@@ -43,6 +45,7 @@ void DeleteMachineKey(REGSAM view) {
     return;
   RegDeleteTreeW(software, L"Brasmoor");
   RegDeleteKeyExW(software, L"Brasmoor", view, 0);
+  RegDeleteKeyExW(software, L"Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvelin", view, 0);
   RegCloseKey(software);
 }
 
@@ -168,7 +171,7 @@ void CleanMachine::SetUp() {
   DeleteMachineKey(KEY_WOW64_64KEY);
   const std::u16string longDir = LongDir();
   for (const std::u16string& folder :
-       {kInstallDir, kProjDir, kMenuDir, kAccentProgDir, kAccentProjDir, kTrailingDir, kSharedDir,
+       {kInstallDir, kProjDir, kProjDir + u" (installation en cours)", kMenuDir, kAccentProgDir, kAccentProjDir, kTrailingDir, kSharedDir,
         kBlockingFile, longDir.substr(0, longDir.find(u'\\', 3)), SetupProcess::WorkFolder()})
     RemoveTree(folder);
   DeleteFileW(W(DesktopLink()));
@@ -240,7 +243,9 @@ void SetUserValue(const std::u16string& name, const std::u16string& value) {
 }
 
 bool UserKeyPresent() { return KeyPresent(kCurrentUser, kKey); }
-bool MachineKeyPresent() { return KeyPresent(kLocalMachine, kKey, View32); }
+bool MachineKeyPresent() {
+  return KeyPresent(kLocalMachine, kKey, View32) || KeyPresent(kLocalMachine, kUninstallEntry, View32);
+}
 
 bool SetUserKeyRules(const std::u16string& sddl) {
   HKEY key = nullptr;
@@ -329,11 +334,65 @@ namespace {
 // A machine-wide value of the program, read in the 32-bit view of the registry. The
 // 32-bit program lands there by the system's own redirection; a 64-bit tool sees the
 // same value below WOW6432Node, and nothing in its own view.
-std::optional<RawValue> MachineValue(const char16_t* name) {
-  const auto value = ReadRaw(kLocalMachine, kKey, name, View32);
-  const auto seenBy64BitTools = ReadRaw(kLocalMachine, u"Software\\WOW6432Node\\Brasmoor", name, View64);
+std::optional<RawValue> MachineValue(const char16_t* name, const std::u16string& key = kKey) {
+  const auto value = ReadRaw(kLocalMachine, key, name, View32);
+  const auto seenBy64BitTools =
+      ReadRaw(kLocalMachine, u"Software\\WOW6432Node\\" + key.substr(key.find(u'\\') + 1), name, View64);
   EXPECT_TRUE(value && seenBy64BitTools && value->Data == seenBy64BitTools->Data) << Narrow(name);
   return value;
+}
+
+std::vector<std::uint8_t> DwordData(DWORD value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value >> 16),
+          static_cast<std::uint8_t>(value >> 24)};
+}
+
+std::u16string TextValue(const char16_t* name) {
+  const auto value = MachineValue(name, kUninstallEntry);
+  EXPECT_TRUE(value && value->Type == REG_SZ) << Narrow(name);
+  return value && value->Type == REG_SZ ? Text(*value) : u"<none>";
+}
+
+std::u16string DateKeyOf(const SYSTEMTIME& t) {
+  wchar_t text[16];
+  swprintf(text, 16, L"%04u%02u%02u", t.wYear, t.wMonth, t.wDay);
+  return FromW(text);
+}
+
+// The entry of Windows' list of installed programs, as deployment tools read it.
+void ExpectAppsAndFeaturesEntry(const std::u16string& installDir) {
+  EXPECT_TRUE(TextValue(u"DisplayName") == u"Orvelin");
+  EXPECT_TRUE(u"Installation Orvelin " + TextValue(u"DisplayVersion") == InstallCaption());
+  EXPECT_TRUE(TextValue(u"Publisher") == u"Brasmoor");
+  EXPECT_TRUE(SamePath(TextValue(u"InstallLocation"), installDir));
+  EXPECT_TRUE(SamePath(TextValue(u"DisplayIcon"), installDir + u"\\Orvelin.exe"));
+  const std::u16string uninstall = TextValue(u"UninstallString");
+  ASSERT_TRUE(uninstall.size() > 2 && uninstall.front() == u'"' && uninstall.back() == u'"') << Narrow(uninstall);
+  EXPECT_TRUE(SamePath(uninstall.substr(1, uninstall.size() - 2), installDir + u"\\Uninstall.exe"));
+  // Today's date; the day before for a run that crossed midnight.
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  FILETIME stamp;
+  SystemTimeToFileTime(&now, &stamp);
+  ULARGE_INTEGER day{{stamp.dwLowDateTime, stamp.dwHighDateTime}};
+  day.QuadPart -= 864000000000ull;
+  SYSTEMTIME yesterday;
+  FILETIME before{day.LowPart, day.HighPart};
+  FileTimeToSystemTime(&before, &yesterday);
+  const std::u16string date = TextValue(u"InstallDate");
+  EXPECT_TRUE(date == DateKeyOf(now) || date == DateKeyOf(yesterday)) << Narrow(date);
+  std::uint64_t bytes = 0;
+  std::vector<std::u16string> files;
+  ListFiles(Settings().Payload + u"\\Resource_1", u"", files);
+  for (const std::u16string& file : files) bytes += ReadFileBytes(Settings().Payload + u"\\Resource_1\\" + file).size();
+  const std::pair<const char16_t*, DWORD> numbers[] = {
+      {u"NoModify", 1}, {u"NoRepair", 1}, {u"EstimatedSize", static_cast<DWORD>((bytes + 1023) / 1024)}};
+  for (const auto& [name, expected] : numbers) {
+    const auto value = MachineValue(name, kUninstallEntry);
+    ASSERT_TRUE(value) << Narrow(name);
+    EXPECT_EQ(value->Type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(value->Data, DwordData(expected)) << Narrow(name);
+  }
 }
 }  // namespace
 
@@ -353,6 +412,8 @@ void ExpectProgramInstalled(const std::u16string& installDir) {
     EXPECT_EQ(value->Data, (std::vector<std::uint8_t>{1, 0, 0, 0}));
   }
   EXPECT_FALSE(KeyPresent(kLocalMachine, kKey, View64)) << "only in the 32-bit view";
+  ExpectAppsAndFeaturesEntry(installDir);
+  EXPECT_FALSE(KeyPresent(kLocalMachine, kUninstallEntry, View64)) << "only in the 32-bit view";
   ExpectLink(kMenuDir + u"\\Orvelin.lnk", installDir, installDir + u"\\Orvelin.exe");
   ExpectLink(kMenuDir + u"\\Uninstall.lnk", installDir, installDir + u"\\Uninstall.exe");
 }

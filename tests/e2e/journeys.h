@@ -54,6 +54,7 @@ void RemoveTree(const std::u16string& path);
 std::u16string UserValue(const std::u16string& name);  // "<none>" when missing
 void SetUserValue(const std::u16string& name, const std::u16string& value);
 bool UserKeyPresent();
+// The machine-wide key or the program's entry in Apps & Features.
 bool MachineKeyPresent();
 // Sets who may do what with the per-user key, in the system's own notation ("D:(A;;KA;;;WD)":
 // everyone everything); false when it cannot be set. CleanMachine gives it back to everyone.
@@ -87,7 +88,8 @@ bool InstallToTheEnd(HWND install);
 void InstallWithDefaults();
 
 // What an installation leaves: the payload's files in the two folders (same names, same
-// bytes), the machine-wide values and the Start-menu links, pointing at installDir.
+// bytes), the machine-wide values, the entry in Apps & Features and the Start-menu links,
+// pointing at installDir.
 void ExpectProgramInstalled(const std::u16string& installDir);
 void ExpectProjectsInstalled(const std::u16string& projDir);
 void ExpectLink(const std::u16string& link, const std::u16string& installDir,

@@ -1,8 +1,9 @@
 // The end-to-end tests:
 //   e2e_tests [gtest options] --program PROGRAM.exe --shots FOLDER [--payload FOLDER]
-//             [--version-of PROGRAM.exe]
+//             [--version-of PROGRAM.exe] [--small-volume DRIVE]
 // (the payload's folders for the tests that compare installed files with them; a program
-// whose version resource names the pages, when --program's image is too large to load)
+// whose version resource names the pages, when --program's image is too large to load; a
+// drive of a few megabytes for the disk-space tests)
 #include <windows.h>
 #include <objbase.h>
 
@@ -20,6 +21,7 @@ int wmain(int argc, wchar_t** argv) {
     if (std::wcscmp(argv[i], L"--shots") == 0) Settings().Screenshots = FromW(argv[i + 1]);
     if (std::wcscmp(argv[i], L"--payload") == 0) Settings().Payload = FromW(argv[i + 1]);
     if (std::wcscmp(argv[i], L"--version-of") == 0) Settings().VersionOf = FromW(argv[i + 1]);
+    if (std::wcscmp(argv[i], L"--small-volume") == 0) Settings().SmallVolume = FromW(argv[i + 1]);
   }
   if (Settings().Program.empty() || Settings().Screenshots.empty()) {
     std::fputs("usage: e2e_tests [gtest options] --program PROGRAM.exe --shots FOLDER"
