@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "install/payload.h"
 #include "install/zipReader.h"
 #include "tools/zipWriter.h"
 #include "util/appError.h"
@@ -317,7 +318,7 @@ int main(int argc, char** argv) {
   const std::string archivePath = scratch.Path("Prog.zip");
 
   // The steps one by one, in this process.
-  std::vector<double> decode, decodeBlocks, write, extract;
+  std::vector<double> decode, decodeBlocks, write, extract, verify;
   std::size_t archiveSize = 0, entries = 0;
   std::uint64_t unpacked = 0;
   std::vector<std::uint8_t> block(1024 * 1024);
@@ -340,6 +341,8 @@ int main(int argc, char** argv) {
       for (const auto& e : reader.Entries()) unpacked += e.Size;
     }));
     DelDir(Utf8ToUtf16(dest));
+    // The check before an install: every entry inflated from the hex text, nothing written.
+    verify.push_back(TimeOnce([] { VerifyPayload(u"Resource_1"); }));
   }
 
   const auto whole = RunExtractPayload(launcher, scratch, folder, runs);
@@ -360,6 +363,7 @@ int main(int argc, char** argv) {
               hex.size() / decodeMs / 1e6);
   std::printf("  %-44s %9.1f ms\n", "temporary archive write", Median(write));
   std::printf("  %-44s %9.1f ms\n", "extraction (ZipReader)", extractMs);
+  std::printf("  %-44s %9.1f ms\n", "check before the install (VerifyPayload)", Median(verify));
   std::printf("  %-44s %9.1f ms  (%.1f ms of processor time)\n\n", "ExtractPayload, whole (own process)", wholeMs,
               whole->cpuMilliseconds);
 

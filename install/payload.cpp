@@ -43,7 +43,10 @@ public:
   std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
     if (offset >= Size()) return 0;
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, Size() - offset));
-    return HexToBytesInto(line_.substr(2 * offset, 2 * n), static_cast<std::uint8_t*>(data));
+    const std::string_view part = line_.substr(2 * offset, 2 * n);
+    HexToBytesInto(part, static_cast<std::uint8_t*>(data));
+    ReleaseDataResource(part);  // read once: what the check keeps in memory stays bounded
+    return n;
   }
 
 private:
@@ -59,7 +62,6 @@ PayloadContent VerifyPayload(const std::u16string& resourceName) {
   HexArchive archive(line);
   ZipReader reader(archive, resourceName);
   reader.VerifyAll();
-  ReleaseDataResource(line);
   return {archive.Size(), reader.Entries()};
 }
 
