@@ -111,12 +111,7 @@ void CheckInstall(const InstallChoices& choices) {
   if (choices.Program) AddArchive(tally, Verified(u"Resource_1", u"fichiers du programme"), s.InstallDir);
   if (choices.ProjectsFolder) {
     // A new projects folder is unpacked beside it, where only a folder of ours may lie.
-    const std::u16string staging = StagingFolderOf(s.ProjDir);
-    if (!fsys::IsDir(s.ProjDir) && (fsys::IsDir(staging) || fsys::IsFile(staging) || fsys::IsLink(staging)) &&
-        !IsOurStagingFolder(staging))
-      throw InstallRefused(u"Le dossier " + Quoted(staging) +
-                           u" existe déjà et n'a pas été créé par le programme d'installation. Déplacez-le ou "
-                           u"renommez-le, puis relancez l'installation.");
+    if (!fsys::IsDir(s.ProjDir)) RefuseForeignStaging(StagingFolderOf(s.ProjDir));
     AddArchive(tally, Verified(u"Resource_2", u"dossier projets"), s.ProjDir);
   }
   tally.Check();

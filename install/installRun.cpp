@@ -61,6 +61,13 @@ bool IsOurStagingFolder(const std::u16string& folder) {
   return fsys::IsDir(folder) && !fsys::IsLink(folder) && fsys::IsFile(marker) && !fsys::IsLink(marker);
 }
 
+void RefuseForeignStaging(const std::u16string& staging) {
+  if ((fsys::IsDir(staging) || fsys::IsFile(staging) || fsys::IsLink(staging)) && !IsOurStagingFolder(staging))
+    throw InstallRefused(u"Le dossier « " + staging +
+                         u" » existe déjà et n'a pas été créé par le programme d'installation. Déplacez-le ou "
+                         u"renommez-le, puis relancez l'installation.");
+}
+
 void RunInstall(const InstallChoices& choices) {
   if (choices.Program) InstallProgram(choices.DesktopShortcut);
   if (choices.ProjectsFolder) InstallData();
@@ -99,9 +106,10 @@ void InstallData() {
   }
   // Unpacked beside it and renamed into place: a run that is killed leaves no projects
   // folder, so that the next one installs it whole. A staging folder that an earlier run
-  // left goes first; one that is not ours is never touched (the check refuses it).
+  // left goes first; one that is not ours is never touched.
   const std::u16string staging = StagingFolderOf(folder);
-  if (IsOurStagingFolder(staging)) DelDir(staging);
+  RefuseForeignStaging(staging);
+  DelDir(staging);
   ForceDirs(staging);
   {
     fsys::File marker = fsys::File::CreateNew(staging + PathSep + kStagingMarker, staging);

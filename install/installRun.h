@@ -43,3 +43,5 @@ void InstallData();
 // folder there was provably left by this program (it holds the program's marker).
 std::u16string StagingFolderOf(const std::u16string& projectsFolder);
 bool IsOurStagingFolder(const std::u16string& folder);
+// Throws InstallRefused when something that the program did not make lies at staging.
+void RefuseForeignStaging(const std::u16string& staging);

@@ -138,6 +138,7 @@ TEST_F(InstallTest, AFolderNotOursWhereTheStagingGoesIsRefusedAndLeftAlone) {
   } catch (const InstallRefused& refusal) {
     EXPECT_NE(refusal.Message().find(u"« " + staging + u" »"), std::u16string::npos);
   }
+  EXPECT_THROW(RunInstall({false, false, true}), InstallRefused) << "also when it came after the check";
   EXPECT_EQ(ReadAll(Join(staging, {u"mine.prj"})), "the user's work");
   EXPECT_FALSE(fsys::IsDir(InstallSettings.ProjDir));
 }
