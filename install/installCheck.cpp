@@ -15,13 +15,11 @@
 using fsys::PathSep;
 
 namespace {
-std::u16string Quoted(const std::u16string& text) { return u"« " + text + u" »"; }
-
 PayloadContent Verified(const std::u16string& resourceName, const char16_t* what) {
   try {
     return VerifyPayload(resourceName);
   } catch (const AppError& error) {
-    throw InstallRefused(u"Le programme d'installation est endommagé : son archive " + Quoted(resourceName) +
+    throw InstallRefused(u"Le programme d'installation est endommagé : son archive " + Guillemets(resourceName) +
                          u" (" + what + u") est incomplète ou altérée. Téléchargez-le de nouveau. Détail : " +
                          error.Message());
   }
@@ -83,7 +81,7 @@ public:
       if (volume.Needed <= volume.Space.FreeBytes) continue;
       std::u16string folders;
       for (const std::u16string& folder : volume.Folders)
-        folders += (folders.empty() ? u"" : folder == volume.Folders.back() ? u" et " : u", ") + Quoted(folder);
+        folders += (folders.empty() ? u"" : folder == volume.Folders.back() ? u" et " : u", ") + Guillemets(folder);
       throw InstallRefused(u"Espace disque insuffisant pour " + folders + u" : " + SizeText(volume.Needed, true) +
                            u" nécessaires, " + SizeText(volume.Space.FreeBytes, false) + u" disponibles.");
     }

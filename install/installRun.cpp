@@ -63,8 +63,8 @@ bool IsOurStagingFolder(const std::u16string& folder) {
 
 void RefuseForeignStaging(const std::u16string& staging) {
   if ((fsys::IsDir(staging) || fsys::IsFile(staging) || fsys::IsLink(staging)) && !IsOurStagingFolder(staging))
-    throw InstallRefused(u"Le dossier « " + staging +
-                         u" » existe déjà et n'a pas été créé par le programme d'installation. Déplacez-le ou "
+    throw InstallRefused(u"Le dossier " + Guillemets(staging) +
+                         u" existe déjà et n'a pas été créé par le programme d'installation. Déplacez-le ou "
                          u"renommez-le, puis relancez l'installation.");
 }
 
@@ -119,6 +119,6 @@ void InstallData() {
   }
   ExtractPayload(u"Resource_2", u"Data", staging);
   if (!fsys::RenameDir(staging, folder))
-    throw AppError(u"Impossible de renommer le dossier « " + staging + u" » en « " + folder + u" ».");
+    throw AppError(u"Impossible de renommer le dossier " + Guillemets(staging) + u" en " + Guillemets(folder) + u".");
   fsys::RemoveFile(folder + PathSep + kStagingMarker, folder);
 }

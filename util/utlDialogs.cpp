@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "util/appError.h"
+#include "util/utlStrings.h"
 
 namespace {
 DialogBackend* installedBackend = nullptr;
@@ -51,8 +52,8 @@ void JournalUnshown(const MessageRequest& request, const std::u16string& failure
   static bool journalling = false;
   if (!failureJournal || journalling) return;
   journalling = true;
-  failureJournal(failure + u" Message : « " + OneLine(request.Text) + u" », " +
-                 (answer.empty() ? u"sans réponse." : u"réponse « " + answer + u" »."));
+  failureJournal(failure + u" Message : " + Guillemets(OneLine(request.Text)) + u", " +
+                 (answer.empty() ? u"sans réponse." : u"réponse " + Guillemets(answer) + u"."));
   journalling = false;
 }
 }  // namespace

@@ -272,6 +272,8 @@ std::u16string NormSep(std::u16string_view text, char16_t separator) {
   return out;
 }
 
+std::u16string Guillemets(std::u16string_view text) { return u"« " + std::u16string(text) + u" »"; }
+
 std::u16string ZeroPadded(std::uint64_t value, int width) {
   std::u16string digits;
   do {

@@ -43,6 +43,9 @@ int SplitToList(std::vector<std::u16string>& list, std::u16string_view text, int
 std::u16string GetField(std::u16string_view text, int index, char16_t separator);
 std::u16string NormSep(std::u16string_view text, char16_t separator);
 
+// The text between French quotation marks: « text ».
+std::u16string Guillemets(std::u16string_view text);
+
 // The decimal digits of value, with zeros before them up to width digits.
 std::u16string ZeroPadded(std::uint64_t value, int width = 1);
 
