@@ -8,6 +8,7 @@
 
 #include "install/installRun.h"
 #include "install/payload.h"
+#include "install/runProgress.h"
 #include "shell/defGlVar.h"
 #include "util/fileSystem.h"
 #include "util/utlStrings.h"
@@ -103,14 +104,22 @@ void AddArchive(SpaceTally& tally, const PayloadContent& content, const std::u16
 }
 }  // namespace
 
-void CheckInstall(const InstallChoices& choices) {
+std::uint64_t CheckInstall(const InstallChoices& choices) {
   const auto& s = InstallSettings;
   SpaceTally tally;
-  if (choices.Program) AddArchive(tally, Verified(u"Resource_1", u"fichiers du programme"), s.InstallDir);
+  std::uint64_t work = 0;
+  if (choices.Program) {
+    const PayloadContent program = Verified(u"Resource_1", u"fichiers du programme");
+    AddArchive(tally, program, s.InstallDir);
+    work += WorkOf(program);
+  }
   if (choices.ProjectsFolder) {
     // A new projects folder is unpacked beside it, where only a folder of ours may lie.
     if (!fsys::IsDir(s.ProjDir)) RefuseForeignStaging(StagingFolderOf(s.ProjDir));
-    AddArchive(tally, Verified(u"Resource_2", u"dossier projets"), s.ProjDir);
+    const PayloadContent projects = Verified(u"Resource_2", u"dossier projets");
+    AddArchive(tally, projects, s.ProjDir);
+    work += WorkOf(projects);
   }
   tally.Check();
+  return work;
 }

@@ -1,5 +1,6 @@
 // The installation run of the install page, without its window.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "util/appError.h"
@@ -28,7 +29,8 @@ public:
 // What the run needs, checked before it changes anything: the archives of the ticked
 // operations read whole and verified, the room that they take on each volume, and the
 // way to a new projects folder. Throws InstallRefused with the user's French text.
-void CheckInstall(const InstallChoices& choices);
+// Answers the work that the run will count in Progress().
+std::uint64_t CheckInstall(const InstallChoices& choices);
 
 // The timer's run: the program installation, then the projects folder, as ticked.
 // An error (payload, archive, registry, shell link) ends it at once and propagates.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "install/runProgress.h"
 #include "install/zipReader.h"
 #include "shell/defGlVar.h"
 #include "util/appError.h"
@@ -29,6 +30,7 @@ void WriteDecoded(std::string_view text, fsys::File& file) {
     // Only the first line is the archive: a line break ends it (FirstLine, in blocks).
     const std::size_t line = HexLineToBytesInto(part, block.data());
     file.Write(block.data(), line / 2);
+    Progress().Add(line / 2);
     ReleaseDataResource(part.substr(0, line));
     if (line < part.size()) break;
     at += part.size();

@@ -7,6 +7,7 @@
 #include <new>
 #include <string_view>
 
+#include "install/runProgress.h"
 #include "install/zipFormat.h"
 #include "util/appError.h"
 #include "util/textCodec.h"
@@ -362,6 +363,7 @@ void ZipReader::ExtractEntry(const ZipEntry& entry, const std::u16string& path,
   if (failure.empty()) {
     try {
       out->Close();
+      Progress().Add(entry.Size);
       return;
     } catch (const AppError& error) {
       failure = Continued(error.Message());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "install/runProgress.h"
 #include "shell/defGlVar.h"
 #include "tests/support/installerFixture.h"
 #include "util/appError.h"
@@ -210,4 +211,16 @@ TEST_F(InstallTest, JournalFollowsTheRun) {
   EXPECT_EQ(lines, (std::vector<std::string>{"Lancement Setup_Orvelin", "Installation d'Orvelin",
                                              "Installation programmes termin\xE9" "e",
                                              "Fermeture Setup_Orvelin"}));
+}
+
+TEST_F(InstallTest, ProgressCountsTheWholeRunToItsEnd) {
+  // A first install, then a refresh of the projects folder in place.
+  for (const InstallChoices ticks : {InstallChoices{true, true, true}, InstallChoices{false, false, true}}) {
+    const std::uint64_t work = CheckInstall(ticks);
+    Progress().Start(work);
+    EXPECT_EQ(Progress().Permille(), 0);
+    RunInstall(ticks);
+    EXPECT_EQ(Progress().Done(), work) << "every byte counted once";
+    EXPECT_EQ(Progress().Permille(), 1000);
+  }
 }
