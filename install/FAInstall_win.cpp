@@ -1,6 +1,7 @@
 #include "install/FAInstall_win.h"
 
 #include "install/installRun.h"
+#include "install/runProgress.h"
 #include "shell/defGlVar.h"
 #include "shell/startup.h"
 #include "ui/controlIds.h"
@@ -33,6 +34,7 @@ const ControlSpec kControls[] = {
      u"et décochez celles que vous ne désirez pas réaliser."},
     {lbSel, ControlKind::Label, 208, 92, 353, 17, u"Sélectionnez les seules opérations à réaliser :"},
     {lbInst, ControlKind::Label, 208, 276, 353, 17, kChoosingText},
+    {pbInst, ControlKind::ProgressBar, 208, 298, 353, 14, u""},
 };
 
 const PageLayout kLayout{u"Installation du logiciel Orvelin", 576, 380, kShapes, kControls};
@@ -43,6 +45,7 @@ constexpr UINT kExecInterval = 1;  // ms: the page shows its running state first
 TFAInstall::TFAInstall() : Form(kLayout) {}
 
 void TFAInstall::FormCreate() {
+  SetVisible(pbInst, false);
   Journal(u"Entrée dans FAInstall");
   SetCaption(InstallCaption());
   inst = false;
@@ -90,24 +93,39 @@ void TFAInstall::ShowRunning(bool running) {
   SetEnabled(btnInstall, !running);
   SetEnabled(btnAnnul, !running);
   SetText(lbInst, running ? u"Installation en cours." : kChoosingText);
+  SetVisible(pbInst, running);
+  ShowProgress(pbInst, 0);
+  if (!running) ClearTaskbarProgress();
   inst = running;
 }
 
-// The whole run happens here, without handling other events. An error ends it: the
-// default error handler shows it and the page stays as it is, closable by its close box.
-// A payload found damaged or a disk too small changes nothing: the user is told, and the
-// page gives the choices back (another folder, through "< Précédent").
+// The whole run happens here, on a thread aside while the page keeps answering and shows
+// its progress; the user's input has no effect meanwhile. An error ends it: the default
+// error handler shows it and the page stays as it is, the progress bar in its error
+// state, closable by its close box. A payload found damaged or a disk too small changes
+// nothing: the user is told, and the page gives the choices back (another folder,
+// through "< Précédent").
 void TFAInstall::tmrExecTimer() {
   StopTimer(tmrExec);
   const InstallChoices choices{Checked(cbInstProg), Checked(cbInstRacc), Checked(cbInstDoss)};
+  Progress().Start(0);
   try {
-    CheckInstall(choices);
+    RunAside(
+        [&] {
+          Progress().Start(CheckInstall(choices));
+          RunInstall(choices);
+        },
+        [this] { ShowProgress(pbInst, Progress().Permille()); });
   } catch (const InstallRefused& refusal) {
     MsgDlg(refusal.Message(), u"O", u"O", u"E");
     ShowRunning(false);
     return;
+  } catch (...) {
+    ShowProgressFailed(pbInst);
+    throw;
   }
-  RunInstall(choices);
+  ShowProgress(pbInst, 1000);
+  ClearTaskbarProgress();
   SetText(lbInst, u"Installation terminée.");
   SetEnabled(btnAnnul, true);
   SetText(btnAnnul, u"Quitter");

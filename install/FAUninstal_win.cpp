@@ -76,7 +76,10 @@ void TFAUninstal::btnUninstClick() {
 // The whole removal happens here, without handling other events; then the page closes.
 void TFAUninstal::tmrExecTimer() {
   StopTimer(tmrExec);
-  RunUninstall({Checked(cbInstProg), Checked(cbInstDoss)});
+  // Aside, so that the page keeps answering while a large tree goes; the removal counts
+  // nothing cheaply, so no progress is shown.
+  const UninstallChoices choices{Checked(cbInstProg), Checked(cbInstDoss)};
+  RunAside([&] { RunUninstall(choices); }, [] {});
   MsgDlg(u"Désinstallation terminée.", u"O", u"O", u"O");
   Close();
 }

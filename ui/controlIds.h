@@ -48,6 +48,9 @@ inline constexpr int lbDir6 = 156;
 inline constexpr int lbDir7 = 157;
 inline constexpr int lbInput = 158;  // the input dialog's prompt
 
+// Progress bars.
+inline constexpr int pbInst = 171;  // the install run's progress
+
 // Timers.
 inline constexpr int tmrExec = 181;
 }  // namespace ControlIds

@@ -114,7 +114,7 @@ void Form::RegisterWindowClass() {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kClassName;
     // The common controls that the pages use beside the standard ones.
-    RegisterCommonControls(ICC_STANDARD_CLASSES | ICC_DATE_CLASSES);
+    RegisterCommonControls(ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_PROGRESS_CLASS);
     return RegisterClassExW(&windowClass) != 0;
   }();
   (void)registered;
@@ -194,12 +194,14 @@ void Form::CreateControls() {
         className = MONTHCAL_CLASSW;
         style |= WS_TABSTOP;
         break;
+      case ControlKind::ProgressBar: className = PROGRESS_CLASSW; break;
     }
     const std::u16string text(spec.Text);
     HWND control = CreateWindowExW(exStyle, className, W(text), style, 0, 0, 0, 0, window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.Id)),
                                    GetModuleHandleW(nullptr), nullptr);
     if (spec.Checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+    if (spec.Kind == ControlKind::ProgressBar) SendMessageW(control, PBM_SETRANGE32, 0, 1000);
 
     // What lies under the control: the last painted shape below its middle.
     const ShapeSpec* under = nullptr;
@@ -481,6 +483,9 @@ LRESULT CALLBACK Form::Procedure(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // While a run is aside, the page's handlers wait: no click, timer or close reaches them.
+  if (running_ && (message == WM_COMMAND || message == WM_NOTIFY || message == WM_TIMER || message == WM_CLOSE))
+    return 0;
   switch (message) {
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));

@@ -43,6 +43,7 @@ enum class ControlKind {
   WritableEdit,
   FolderButton,   // a faded flat button showing an open folder; its text names it
   MonthCalendar,  // the system's month calendar; a picked day comes to DateSelected
+  ProgressBar,    // the system's themed progress bar, from 0 to 1000
 };
 enum class LabelAlign { Left, Centre };
 
@@ -166,6 +167,18 @@ protected:
   void Focus(int id);
   // The date that a month calendar shows and selects.
   void SetDate(int id, const SYSTEMTIME& date);
+  // A run's progress, 0 to 1000, on a progress bar and on the taskbar button; the error
+  // state on both; the button cleared.
+  void ShowProgress(int id, int permille);
+  void ShowProgressFailed(int id);
+  void ClearTaskbarProgress();
+  // Runs work on a thread of its own while this window keeps answering the system:
+  // paints, the system's messages and tick (every 50 ms, on this thread) go on; the
+  // user's input is dropped, and no handler of the page runs. The questions that work
+  // asks (MsgDlg, InputDlg) are asked on this thread, modal over the page as ever. What
+  // work throws is thrown here once it has ended.
+  void RunAside(const std::function<void()>& work, const std::function<void()>& tick);
+
   // A timer whose handler runs every interval milliseconds until it is stopped.
   void StartTimer(int id, UINT interval);
   void StopTimer(int id);
@@ -184,6 +197,8 @@ private:
   static void RegisterWindowClass();
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // During RunAside: what the window's event loop lets through.
+  void PassMessagesBy();
   void Command(int id, int code, HWND control);
   void Notify(const NMHDR& header);
   HBRUSH ControlColours(HWND control, HDC dc);
@@ -229,6 +244,7 @@ private:
   bool modal_ = false;
   bool closeRequested_ = false;  // during a modal showing
   bool ended_ = false;           // the main window was closed: the program is ending
+  bool running_ = false;         // RunAside is waiting for its work
 };
 
 // Destroys a form the way its opener does: FormDestroy, then the window and the object.

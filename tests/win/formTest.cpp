@@ -1,7 +1,8 @@
 // The window layer's rules that the pages rely on: the order of events when a page
 // closes its hidden opener, a modal showing, the default error handler, the repaint after
-// a DPI change, and the fonts of the texts.
+// a DPI change, the fonts of the texts, and a run aside with its progress.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "tests/support/scriptedDialogs.h"
 #include "tests/win/testFont.h"
 #include "ui/form_win.h"
+#include "ui/taskbar_win.h"
+#include "util/utlDialogs.h"
 #include "util/appError.h"
 
 namespace {
@@ -232,3 +235,115 @@ TEST(Form, SemiBoldTextsTakeTheSemiboldFaceWhereTheSystemHasIt) {
   }
 }
 }  // namespace
+
+namespace {
+constexpr int kBar = 104;
+const ControlSpec kRunControls[] = {
+    {kButton, ControlKind::Button, 10, 10, 80, 22, u"Bouton"},
+    {kBar, ControlKind::ProgressBar, 10, 50, 150, 14, u""},
+};
+const PageLayout kRunLayout{u"Fenêtre d'essai", 200, 100, {}, kRunControls};
+
+// A form whose first click runs its work aside.
+class RunningForm final : public Form {
+public:
+  RunningForm() : Form(kRunLayout) {}
+  std::function<void()> OnClick;
+  int Clicks = 0;
+  using Form::ClearTaskbarProgress;
+  using Form::RunAside;
+  using Form::ShowProgress;
+  using Form::ShowProgressFailed;
+
+protected:
+  void FormShow() override { PostMessageW(GetDlgItem(Handle(), kButton), BM_CLICK, 0, 0); }
+  void Click(int) override {
+    ++Clicks;
+    OnClick();
+  }
+};
+
+// The thread on which each question was asked.
+class ThreadRecordingDialogs final : public DialogBackend {
+public:
+  ThreadRecordingDialogs() : previous_(SetDialogBackend(this)) {}
+  ~ThreadRecordingDialogs() override { SetDialogBackend(previous_); }
+  MsgButton ShowMessage(const MessageRequest&) override {
+    threads.push_back(GetCurrentThreadId());
+    return MsgButton::Yes;
+  }
+  InputOutcome ShowInput(const InputRequest&) override { return {}; }
+  std::vector<DWORD> threads;
+
+private:
+  DialogBackend* previous_;
+};
+
+// What the taskbar button was told.
+class RecordingTaskbar final : public TaskbarButton {
+public:
+  RecordingTaskbar() : previous_(SetTaskbar(this)) {}
+  ~RecordingTaskbar() override { SetTaskbar(previous_); }
+  void SetProgress(HWND, int permille) override { calls.push_back("progress " + std::to_string(permille)); }
+  void SetError(HWND) override { calls.push_back("error"); }
+  void Clear(HWND) override { calls.push_back("clear"); }
+  std::vector<std::string> calls;
+
+private:
+  TaskbarButton* previous_;
+};
+}  // namespace
+
+// The window answers while the work runs; the user's clicks and a close do nothing
+// meanwhile; questions are asked on the window's thread; what the work throws comes back.
+TEST(Form, WorkAsideLeavesTheWindowAnsweringAndItsHandlersWaiting) {
+  ThreadRecordingDialogs dialogs;
+  FormPtr<RunningForm> form(new RunningForm());
+  form->Create();
+  const DWORD windowThread = GetCurrentThreadId();
+  int ticks = 0;
+  std::vector<bool> answered;
+  std::u16string thrown;
+  form->OnClick = [&] {
+    try {
+      form->RunAside(
+          [&] {
+            HWND window = form->Handle();
+            PostMessageW(GetDlgItem(window, kButton), BM_CLICK, 0, 0);
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            for (int i = 0; i < 5; ++i) {
+              DWORD_PTR result = 0;
+              answered.push_back(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 250, &result) != 0);
+              Sleep(60);
+            }
+            EXPECT_EQ(MsgDlg(u"Réessayer ?", u"YN", u"N", u"W"), u"Y");
+            throw AppError(u"Erreur d'écriture");
+          },
+          [&] { ++ticks; });
+    } catch (const AppError& error) {
+      thrown = error.Message();
+    }
+    form->Close();
+  };
+  form->ShowModal();
+
+  EXPECT_EQ(form->Clicks, 1) << "the click posted during the run reached no handler";
+  EXPECT_EQ(answered, std::vector<bool>(5, true));
+  EXPECT_GE(ticks, 3);
+  EXPECT_EQ(dialogs.threads, std::vector<DWORD>{windowThread});
+  EXPECT_TRUE(thrown == u"Erreur d'écriture");
+}
+
+TEST(Form, ProgressGoesToTheBarAndTheTaskbarButton) {
+  RecordingTaskbar taskbar;
+  FormPtr<RunningForm> form(new RunningForm());
+  form->Create();
+  HWND bar = GetDlgItem(form->Handle(), kBar);
+  form->ShowProgress(kBar, 420);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 420);
+  form->ShowProgressFailed(kBar);
+  // (Wine's bar keeps no error state to read back; Windows' shows it red.)
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 420) << "it stays where the error came";
+  form->ClearTaskbarProgress();
+  EXPECT_EQ(taskbar.calls, (std::vector<std::string>{"progress 420", "error", "clear"}));
+}
