@@ -1,0 +1,105 @@
+// A run of a few seconds (a payload of 3,000 small files) as Windows watches it: the page
+// answers the system all along, shows its progress, and ignores the user until it ends.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+#include "tests/e2e/journeys.h"
+#include "ui/controlIds.h"
+
+using namespace ControlIds;
+
+namespace {
+using LiveRun = CleanMachine;
+
+// The test behind "Ne répond pas": a message that the page's thread must answer, sent
+// every 100 ms from another thread; how long each answer took (ms), until stopped.
+class AnswerWatch {
+public:
+  explicit AnswerWatch(HWND window)
+      : thread_([this, window] {
+          while (!stop_) {
+            const DWORD sent = GetTickCount();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+            waits_.push_back(GetTickCount() - sent);
+            Sleep(100);
+          }
+        }) {}
+  std::vector<DWORD> Stop() {
+    stop_ = true;
+    thread_.join();
+    return waits_;
+  }
+
+private:
+  std::atomic<bool> stop_{false};
+  std::vector<DWORD> waits_;
+  std::thread thread_;
+};
+
+int BarPosition(HWND bar) {
+  DWORD_PTR position = 0;
+  SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 1000, &position);
+  return static_cast<int>(position);
+}
+}  // namespace
+
+TEST_F(LiveRun, ThePageAnswersShowsItsProgressAndIgnoresTheUserUntilTheEnd) {
+  SetupProcess setup;
+  HWND install = OpenInstallPage(setup);
+  ASSERT_TRUE(install);
+  HWND bar = Control(install, pbInst);
+  EXPECT_FALSE(IsShown(bar)) << "hidden while the user chooses";
+  ASSERT_TRUE(Click(Control(install, btnInstall)));
+  EXPECT_TRUE(IsShown(bar));
+
+  AnswerWatch watch(install);
+  std::vector<int> positions;
+  bool triedTheUsersWays = false;
+  const DWORD begin = GetTickCount();
+  while (!IsFinished(install) && GetTickCount() - begin < kRunLimit) {
+    positions.push_back(BarPosition(bar));
+    if (!triedTheUsersWays && positions.back() > 0) {
+      triedTheUsersWays = true;
+      // The close box, a mouse click on a box and Escape: none has any effect.
+      PressCloseBox(install);
+      HWND box = Control(install, cbInstDoss);
+      PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      PostMessageW(install, WM_KEYDOWN, VK_ESCAPE, 0);
+      EXPECT_FALSE(Click(Control(install, btnAnnul)));
+      EXPECT_FALSE(Click(Control(install, btnPrec)));
+    }
+    Sleep(200);
+  }
+  const std::vector<DWORD> waits = watch.Stop();
+  ASSERT_TRUE(IsFinished(install));
+  EXPECT_TRUE(triedTheUsersWays) << "the run ended before its progress showed";
+
+  // Answers within 250 ms (one slow answer in ten is allowed to a busy machine), never
+  // anywhere near the seconds that a blocked page takes.
+  ASSERT_GE(waits.size(), 10u) << "the run should last a few seconds";
+  const auto slow = std::count_if(waits.begin(), waits.end(), [](DWORD ms) { return ms > 250; });
+  EXPECT_LE(slow * 10, static_cast<long>(waits.size())) << slow << " of " << waits.size() << " answers over 250 ms";
+  EXPECT_LT(*std::max_element(waits.begin(), waits.end()), 1000u);
+
+  // The bar moved forward while the run went on, and is full at the end.
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [](int p) { return p > 0 && p < 1000; }));
+  EXPECT_EQ(BarPosition(bar), 1000);
+  EXPECT_TRUE(IsChecked(Control(install, cbInstDoss))) << "the click on the box was dropped";
+  EXPECT_TRUE(IsShown(install)) << "the close box did nothing";
+  SaveScreenshot(install, u"install-finished-with-progress");
+  ExpectProjectsInstalled(kProjDir);
+  ExpectProgramInstalled(kInstallDir);
+  ASSERT_TRUE(Click(Control(install, btnAnnul)));
+  EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
+}
