@@ -1,7 +1,7 @@
 // Program entry of Setup_Orvelin.exe and its main window, the welcome page: install or
 // uninstall. Started with the parameter "uninstall", the program opens the uninstall
 // page at once and ends when it closes. With "/quiet" it installs or removes with no
-// window at all; "/?" shows the commands.
+// window at all, with "/passive" with a window of progress only; "/?" shows the commands.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -12,6 +12,7 @@
 #include "install/FAUninstal_win.h"
 #include "shell/FAPrepInst_win.h"
 #include "shell/commandLine.h"
+#include "shell/passiveWindow_win.h"
 #include "shell/quietRun.h"
 #include "shell/startup.h"
 #include "ui/controlIds.h"
@@ -146,7 +147,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 0;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the shell links
-  const int code = line.Quiet ? RunQuiet(line, MakeSystemServices(), CurrentEnvironment()) : RunWizard();
+  const WorkRunner showingProgress = [&](const std::function<void()>& work) {
+    RunShowingProgress(work, line.Uninstall);
+  };
+  const int code = Unattended(line) ? RunQuiet(line, MakeSystemServices(), CurrentEnvironment(),
+                                                line.Passive ? showingProgress : WorkRunner(RunAtOnce))
+                                    : RunWizard();
   CoUninitialize();
   return code;
 }

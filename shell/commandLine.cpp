@@ -12,6 +12,7 @@ struct Flag {
 };
 constexpr Flag kFlags[] = {
     {u"/quiet", &CommandLine::Quiet, Run::Any},
+    {u"/passive", &CommandLine::Passive, Run::Any},
     {u"/?", &CommandLine::Help, Run::Any},
     {u"/help", &CommandLine::Help, Run::Any},
     {u"/nodesktop", &CommandLine::NoDesktop, Run::Install},
@@ -74,6 +75,7 @@ std::u16string CommandLineHelp() {
          u"désinstallation.\r\n"
          u"\r\n"
          u"/quiet : installe (ou, après « uninstall », désinstalle) sans aucune fenêtre.\r\n"
+         u"/passive : de même, avec une petite fenêtre sans bouton qui montre la progression.\r\n"
          u"/installdir=DOSSIER : le dossier du programme.\r\n"
          u"/projdir=DOSSIER : le dossier projets.\r\n"
          u"/nodesktop : pas de raccourci sur le bureau.\r\n"

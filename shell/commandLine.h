@@ -1,6 +1,7 @@
 // The command line. Interactively only the first parameter counts ("uninstall" opens
 // the uninstall page); "/quiet" installs or removes with no window at all, for the
-// administrators who deploy the program with a script; "/?" shows the commands.
+// administrators who deploy the program with a script, and "/passive" the same with a
+// small window that shows the progress; "/?" shows the commands.
 #pragma once
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 struct CommandLine {
   bool Uninstall = false;  // the first parameter is "uninstall"
   bool Quiet = false;      // "/quiet": no window, the outcome in the exit code
+  bool Passive = false;    // "/passive": as "/quiet", with a window of progress
   bool Help = false;       // "/?" or "/help"
   std::u16string InstallDir, ProjDir;  // "/installdir=", "/projdir=": empty when not given
   std::u16string LogFile;              // "/log=": empty when not given
@@ -17,6 +19,9 @@ struct CommandLine {
   // option of the other run); empty when it can. Interactively every line is obeyed.
   std::u16string Fault;
 };
+
+// An unattended run ("/quiet" or "/passive").
+inline bool Unattended(const CommandLine& line) { return line.Quiet || line.Passive; }
 
 // The parameters after the program's name. Names are compared without regard to
 // letter case, values are kept as given.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "install/installRun.h"
+#include "install/runProgress.h"
 #include "install/uninstallRun.h"
 #include "shell/defGlVar.h"
 #include "shell/folderChoice.h"
@@ -89,7 +90,7 @@ void Install(const CommandLine& line, QuietLog& log) {
   // The ticks that the install page would show.
   const InstallChoices choices{!line.NoProgram, !line.NoProgram && !line.NoDesktop,
                                !line.NoProjects && ProjectsFolderWanted()};
-  CheckInstall(choices);  // a damaged payload or a disk too small: nothing changes
+  Progress().Start(CheckInstall(choices));  // a damaged payload or a disk too small: nothing changes
   if (choices.Program) {
     log.Write(choices.DesktopShortcut ? u"Installation du programme, avec le raccourci du bureau"
                                       : u"Installation du programme, sans raccourci sur le bureau");
@@ -112,7 +113,8 @@ void Uninstall(const CommandLine& line, QuietLog& log) {
 }
 }  // namespace
 
-int RunQuiet(const CommandLine& line, std::unique_ptr<GenSys> sys, const StartupEnvironment& env) {
+int RunQuiet(const CommandLine& line, std::unique_ptr<GenSys> sys, const StartupEnvironment& env,
+             const WorkRunner& runner) {
   QuietLog log(line.LogFile);
   log.Write(line.Uninstall ? u"Désinstallation sans surveillance d'Orvelin" : u"Installation sans surveillance d'Orvelin");
   std::u16string fault = line.Fault;
@@ -132,7 +134,7 @@ int RunQuiet(const CommandLine& line, std::unique_ptr<GenSys> sys, const Startup
     outcome = u"Orvelin est en cours d'exécution";
   } else {
     try {
-      line.Uninstall ? Uninstall(line, log) : Install(line, log);
+      runner([&] { line.Uninstall ? Uninstall(line, log) : Install(line, log); });
     } catch (const AppError& error) {
       log.Write(u"Erreur : " + error.Message());
       code = kRunFailed;

@@ -201,9 +201,8 @@ int Verify(const std::string& program) {
 
 constexpr const char* kPackage = "Brasmoor.Orvelin";
 constexpr const char* kManifestVersion = "1.10.0";
-// The program has no mode yet that shows its progress without asking anything: winget's
-// "silent with progress" install is the quiet one.
-constexpr const char* kSilentWithProgress = "/quiet";
+// Winget's "silent with progress": the unattended run with its window of progress.
+constexpr const char* kSilentWithProgress = "/passive";
 
 // An address as winget's schema takes it: http:// or https://, in any case, and more
 // after it, at most 2048 characters. Only printable ASCII without blanks, as an address

@@ -1,5 +1,6 @@
 // A run of a few seconds (a payload of 3,000 small files) as Windows watches it: the page
-// answers the system all along, shows its progress, and ignores the user until it ends.
+// answers the system all along, shows its progress, and ignores the user until it ends;
+// and the same run unattended with its window of progress ("/passive").
 #include <windows.h>
 #include <commctrl.h>
 
@@ -13,6 +14,7 @@
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
 #include "ui/controlIds.h"
+#include "util/wideText_win.h"
 
 using namespace ControlIds;
 
@@ -102,4 +104,45 @@ TEST_F(LiveRun, ThePageAnswersShowsItsProgressAndIgnoresTheUserUntilTheEnd) {
   ExpectProgramInstalled(kInstallDir);
   ASSERT_TRUE(Click(Control(install, btnAnnul)));
   EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
+}
+
+// "/passive": the unattended run with a small window of progress, without any button;
+// then the removal, with its own caption; exit codes as "/quiet" gives them.
+TEST_F(LiveRun, PassiveRunsShowTheirProgressWithoutButtons) {
+  {
+    SetupProcess setup(u"/passive");
+    HWND window = WaitForWindow(setup.Id(), InstallCaption());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(TextOf(Control(window, lbInst)) == u"Installation en cours.");
+    SaveScreenshot(window, u"passive");
+    for (HWND child : Children(window)) {
+      wchar_t name[32] = {};
+      GetClassNameW(child, name, 32);
+      EXPECT_NE(lstrcmpiW(name, L"Button"), 0) << "a button in the window";
+    }
+    std::vector<int> positions;
+    while (!setup.WaitExit(100)) positions.push_back(BarPosition(Control(window, pbInst)));
+    EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [](int p) { return p > 0 && p < 1000; }));
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
+  }
+  ExpectProgramInstalled(kInstallDir);
+  ExpectProjectsInstalled(kProjDir);
+
+  SetupProcess removal(u"uninstall /passive");
+  const Process::Ending ending = removal.WatchUntilExit(kRunLimit);
+  EXPECT_TRUE(ending.Saw(kUninstallCaption));
+  EXPECT_EQ(ending.ExitCode, std::optional<DWORD>(0));
+  EXPECT_FALSE(Exists(kInstallDir));
+}
+
+TEST_F(LiveRun, APassiveRunThatFailsEndsWithThree) {
+  const std::u16string staging = kProjDir + u" (installation en cours)";
+  CreateDirectoryW(W(staging), nullptr);
+  WriteFileText(staging + u"\\mine.prj", "the user's work");
+  SetupProcess setup(u"/passive /noprogram");
+  const Process::Ending ending = setup.WatchUntilExit(kRunLimit);
+  EXPECT_TRUE(ending.Saw(InstallCaption()));
+  EXPECT_EQ(ending.ExitCode, std::optional<DWORD>(3));
+  EXPECT_TRUE(ReadFileBytes(staging + u"\\mine.prj") == "the user's work");
 }

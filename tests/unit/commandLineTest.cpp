@@ -27,6 +27,13 @@ TEST(CommandLine, OptionsAndValues) {
   EXPECT_TRUE(removal.Uninstall);
   EXPECT_TRUE(removal.RemoveProjects);
   EXPECT_EQ(removal.Fault, u"");
+
+  // "/passive" is an unattended run with the same options; neither is an interactive one.
+  const CommandLine passive = ParseCommandLine({u"/Passive", u"/nodesktop"});
+  EXPECT_TRUE(Unattended(passive));
+  EXPECT_TRUE(passive.Passive && !passive.Quiet && passive.NoDesktop);
+  EXPECT_EQ(passive.Fault, u"");
+  EXPECT_FALSE(Unattended(ParseCommandLine({u"uninstall"})));
 }
 
 // Only the first parameter names the removal, as it always did; the help wins over the rest.
