@@ -173,4 +173,22 @@ TEST_F(Accessibility, PagesAndTheMessageBoxFollowHighContrast) {
   EXPECT_TRUE(AnswerBox(setup.Id(), u"Avertissement", u"Oui"));
   EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
 }
+
+// The install page at the end of a run in high contrast: the progress bar full among the
+// scheme's colours.
+TEST_F(Accessibility, TheFinishedRunWithItsProgressFollowsHighContrast) {
+  const SchemeColours scheme;
+  SetupProcess setup;
+  ASSERT_TRUE(WaitForWindow(setup.Id(), InstallCaption()));
+  ASSERT_TRUE(setup.Load(TestProgramFolder() + u"\\HighContrastOn.dll"));
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG,
+                      kWaitLimit, nullptr);
+  HWND install = OpenInstallPage(setup);
+  ASSERT_TRUE(install);
+  SetTicks(install, {{cbInstProg, false}});
+  ASSERT_TRUE(InstallToTheEnd(install));
+  ExpectHighContrastPage(install, u"high-contrast-install-finished", {lbInst});
+  ASSERT_TRUE(Click(Control(install, btnAnnul)));
+  EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
+}
 }  // namespace
