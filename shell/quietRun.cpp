@@ -1,7 +1,6 @@
 #include "shell/quietRun.h"
 
 #include <exception>
-#include <new>
 #include <optional>
 
 #include "install/installRun.h"
@@ -48,7 +47,7 @@ private:
 };
 
 // The message boxes of a quiet run: none is shown; each goes to the log with the answer
-// of a user who declines (No, or Cancel, where the box has them), so that no question
+// of a user who declines (DecliningAnswer), so that no question
 // ever waits and no retry repeats.
 class QuietDialogs final : public DialogBackend {
 public:
@@ -59,10 +58,7 @@ public:
 
   MsgButton ShowMessage(const MessageRequest& request) override {
     log_.Write(u"Message (" + request.Title + u") : " + request.Text);
-    for (MsgButton declining : {MsgButton::No, MsgButton::Cancel, MsgButton::OK})
-      for (MsgButton button : request.Buttons)
-        if (button == declining) return button;
-    return request.Buttons.empty() ? MsgButton::None : request.Buttons.front();
+    return DecliningAnswer(request);
   }
 
   InputOutcome ShowInput(const InputRequest& request) override {
@@ -135,14 +131,8 @@ int RunQuiet(const CommandLine& line, std::unique_ptr<GenSys> sys, const Startup
   } else {
     try {
       runner([&] { line.Uninstall ? Uninstall(line, log) : Install(line, log); });
-    } catch (const AppError& error) {
-      log.Write(u"Erreur : " + error.Message());
-      code = kRunFailed;
-    } catch (const std::bad_alloc&) {
-      log.Write(u"Erreur : mémoire insuffisante");
-      code = kRunFailed;
-    } catch (const std::exception& error) {
-      log.Write(u"Erreur : " + Utf8ToUtf16(error.what()));
+    } catch (...) {
+      log.Write(u"Erreur : " + ErrorText(std::current_exception()));
       code = kRunFailed;
     }
     if (code != kDone) outcome = u"Opération interrompue";

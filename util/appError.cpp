@@ -1,9 +1,25 @@
 #include "util/appError.h"
 
+#include <new>
+
 #include "util/textCodec.h"
 
 AppError::AppError(std::u16string message)
     : std::runtime_error(Utf16ToUtf8(message)), message_(std::move(message)) {}
+
+std::u16string ErrorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const AppError& failure) {
+    return failure.Message();
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  } catch (const std::exception& failure) {
+    return Utf8ToUtf16(failure.what());
+  } catch (...) {
+    return u"Erreur inattendue.";
+  }
+}
 
 std::u16string FillIn(std::u16string_view pattern, std::u16string_view value) {
   std::u16string text(pattern);

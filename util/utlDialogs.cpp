@@ -96,9 +96,10 @@ std::u16string AnswerLetter(MsgButton button) {
   return u"";
 }
 
-MsgButton ClosedBoxAnswer(const MessageRequest& request) {
-  for (const MsgButton closing : {MsgButton::Cancel, MsgButton::No})
-    if (Shows(request, closing)) return closing;
+MsgButton DecliningAnswer(const MessageRequest& request) {
+  for (const MsgButton declining : {MsgButton::Cancel, MsgButton::No})
+    if (Shows(request, declining)) return declining;
+  // OK alone only acknowledges; beside Yes it would agree.
   if (request.Buttons.size() == 1 && request.Buttons.front() == MsgButton::OK) return MsgButton::OK;
   return MsgButton::None;
 }
@@ -110,7 +111,7 @@ std::u16string MsgDlg(std::u16string_view text, std::u16string_view buttons,
   try {
     pressed = Backend().ShowMessage(request);
   } catch (const AppError& failure) {
-    pressed = ClosedBoxAnswer(request);
+    pressed = DecliningAnswer(request);
     JournalUnshown(request, failure.Message(), AnswerLetter(pressed));
   }
   // Only a button of the box can answer.

@@ -57,9 +57,13 @@ DialogBackend* SetDialogBackend(DialogBackend* backend);
 MessageRequest DecodeMessage(std::u16string_view text, std::u16string_view buttons,
                              std::u16string_view defbtn, std::u16string_view kind);
 std::u16string AnswerLetter(MsgButton button);
-// The answer of the box closed without a choice: Cancel, else No, where the box has one;
-// OK when it is the only button; None otherwise.
-MsgButton ClosedBoxAnswer(const MessageRequest& request);
+// The answer of a user who declines, the one policy for a box closed without a choice, a
+// box that nobody can see (the native build, the unattended mode) and a box that could
+// not be shown: Cancel, else No, where the box has it; OK when it is the only button;
+// None otherwise. Cancel
+// comes first because it is the answer that does least (where a box has both, No often
+// means "go on without").
+MsgButton DecliningAnswer(const MessageRequest& request);
 
 // Where MsgDlg writes that a box could not be shown (the debug journal, once it exists);
 // returns the earlier one. Null: nowhere.
@@ -67,7 +71,7 @@ using MessageFailureJournal = void (*)(std::u16string_view line);
 MessageFailureJournal SetMessageFailureJournal(MessageFailureJournal journal);
 
 // A modal message box; returns the letter of the button that closed it. A box that could
-// not be shown answers as if closed (ClosedBoxAnswer), so that no caller waits or retries
+// not be shown answers as if closed (DecliningAnswer), so that no caller waits or retries
 // for ever on a question nobody saw, and the failure goes to the journal.
 std::u16string MsgDlg(std::u16string_view text, std::u16string_view buttons,
                       std::u16string_view defbtn, std::u16string_view kind);

@@ -15,7 +15,7 @@ MsgButton ScriptedDialogs::ShowMessage(const MessageRequest& request) {
     ADD_FAILURE() << "ScriptedDialogs: no answer left for message box " << messages_.size()
                   << " \"" << Utf16ToUtf8(request.Title) << "\": \"" << Utf16ToUtf8(request.Text)
                   << "\"; it is answered as if closed";
-    return ClosedBoxAnswer(request);
+    return DecliningAnswer(request);
   }
   const Scripted answer = messageAnswers_.front();
   messageAnswers_.pop_front();

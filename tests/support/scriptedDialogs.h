@@ -22,7 +22,7 @@ public:
   }
   void AnswerInput(InputOutcome outcome) { inputAnswers_.push_back(std::move(outcome)); }
   // A box or an input dialog beyond the script fails the test, naming what was asked, and
-  // is answered as if closed (ClosedBoxAnswer; the input cancelled), so that no retry loop
+  // is answered as if closed (DecliningAnswer; the input cancelled), so that no retry loop
   // spins on it.
 
   // Runs before each message box is answered: the moment a user would act.
