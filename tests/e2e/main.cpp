@@ -12,6 +12,7 @@
 #include <cwchar>
 
 #include "tests/e2e/driver.h"
+#include "tests/support/filterCheck.h"
 #include "util/wideText_win.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -29,7 +30,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const int result = RUN_ALL_TESTS();
+  const int result = RunAllTestsSelected();
   CoUninitialize();
   return result;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/filterCheck.h"
+
 #include "util/dataResource.h"
 #include "util/textCodec.h"
 
@@ -10,5 +12,5 @@ int main(int argc, char** argv) {
   // test program carries them as its own RCDATA resources.
   SetDataResourceFolder(Utf8ToUtf16(ORVELIN_PAYLOAD_DIR));
 #endif
-  return RUN_ALL_TESTS();
+  return RunAllTestsSelected();
 }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/filterCheck.h"
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const int result = RUN_ALL_TESTS();
+  const int result = RunAllTestsSelected();
   CoUninitialize();
   return result;
 }
