@@ -11,7 +11,7 @@
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
-#include "tests/win/winTestSupport.h"
+#include "tests/support/winTestSupport_win.h"
 #include "ui/controlIds.h"
 
 using namespace ControlIds;

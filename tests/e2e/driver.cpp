@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/win/winTestSupport.h"
+#include "tests/support/winTestSupport_win.h"
 #include "util/wideText_win.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
-#include "tests/win/winTestSupport.h"
+#include "tests/support/winTestSupport_win.h"
 #include "tools/zipWriter.h"
 #include "ui/controlIds.h"
 #include "util/wideText_win.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/win/winTestSupport.h"
+#include "tests/support/winTestSupport_win.h"
 #include "ui/controlIds.h"
 #include "util/wideText_win.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/win/testFont.h"
+#include "tests/support/testFont_win.h"
 #include "ui/glyph_win.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/support/scriptedDialogs.h"
-#include "tests/win/testFont.h"
+#include "tests/support/testFont_win.h"
 #include "ui/form_win.h"
 #include "ui/taskbar_win.h"
 #include "util/utlDialogs.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/win/importHook.h"
+#include "tests/support/importHook_win.h"
 #include "util/dpi_win.h"
 #include "util/textCodec.h"
 #include "util/utlDialogs.h"

@@ -13,7 +13,7 @@
 #include "shell/defGlVar.h"
 #include "shell/startup.h"
 #include "tests/support/tempDir.h"
-#include "tests/win/winTestSupport.h"
+#include "tests/support/winTestSupport_win.h"
 #include "util/fileSystem.h"
 #include "util/utlFiles.h"
 #include "util/wideText_win.h"

@@ -14,7 +14,7 @@
 #include "install/shortcut.h"
 #include "shell/defGlVar.h"
 #include "tests/support/tempDir.h"
-#include "tests/win/winTestSupport.h"
+#include "tests/support/winTestSupport_win.h"
 #include "util/fileSystem.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "system/winSys.h"
-#include "tests/win/importHook.h"
+#include "tests/support/importHook_win.h"
 #include "tests/support/tempDir.h"
-#include "tests/win/winTestSupport.h"
+#include "tests/support/winTestSupport_win.h"
 #include "util/fileSystem.h"
 #include "util/textCodec.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "system/winSys.h"
-#include "tests/win/importHook.h"
-#include "tests/win/winTestSupport.h"
+#include "tests/support/importHook_win.h"
+#include "tests/support/winTestSupport_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/win/testFont.h"
+#include "tests/support/testFont_win.h"
 
 #include <windows.h>
 

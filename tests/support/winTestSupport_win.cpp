@@ -1,4 +1,4 @@
-#include "tests/win/winTestSupport.h"
+#include "tests/support/winTestSupport_win.h"
 
 #include <objbase.h>
 #include <shlobj.h>

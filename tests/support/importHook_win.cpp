@@ -1,4 +1,4 @@
-#include "tests/win/importHook.h"
+#include "tests/support/importHook_win.h"
 
 #include <cstring>
 
