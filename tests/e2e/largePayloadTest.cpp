@@ -15,6 +15,7 @@
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
+#include "tests/support/winTestSupport_win.h"
 #include "ui/controlIds.h"
 #include "util/wideText_win.h"
 
@@ -24,14 +25,6 @@ namespace {
 using LargePayload = CleanMachine;
 
 constexpr DWORD kLargeRunLimit = 15 * 60 * 1000;  // ms: far more than the run takes
-
-std::string Narrow(const std::u16string& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, W(text), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, W(text), static_cast<int>(text.size()), narrow.data(), size, nullptr, nullptr);
-  return narrow;
-}
 
 // The files below a folder, with their paths relative to it.
 void ListFiles(const std::u16string& root, const std::u16string& relative, std::vector<std::u16string>& files) {
