@@ -15,7 +15,7 @@
 #include "install/payload.h"
 #include "shell/defGlVar.h"
 #include "util/appError.h"
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 
 int wmain(int argc, wchar_t** argv) {

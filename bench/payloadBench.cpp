@@ -36,8 +36,8 @@
 #include "install/zipReader.h"
 #include "tools/zipWriter.h"
 #include "util/appError.h"
-#include "util/dataResource.h"
-#include "util/textCodec.h"
+#include "platform/dataResource.h"
+#include "platform/textCodec.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 

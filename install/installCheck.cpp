@@ -10,7 +10,7 @@
 #include "install/payload.h"
 #include "install/runProgress.h"
 #include "shell/defGlVar.h"
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 #include "util/utlStrings.h"
 
 using fsys::PathSep;

@@ -3,9 +3,9 @@
 #include "install/payload.h"
 #include "install/shortcut.h"
 #include "shell/defGlVar.h"
-#include "util/clock.h"
-#include "util/fileSystem.h"
-#include "util/textCodec.h"
+#include "platform/clock.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 

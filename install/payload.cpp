@@ -10,8 +10,8 @@
 #include "install/zipReader.h"
 #include "shell/defGlVar.h"
 #include "util/appError.h"
-#include "util/dataResource.h"
-#include "util/fileSystem.h"
+#include "platform/dataResource.h"
+#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 

@@ -1,8 +1,8 @@
 // Outside Windows a shortcut is a small text file naming its target and working folder.
 #include "install/shortcut.h"
 #include "util/appError.h"
-#include "util/fileSystem.h"
-#include "util/textCodec.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 
 void WritePlatformShortcut(const ShortcutRequest& request) {
   try {

@@ -6,7 +6,7 @@
 
 #include "install/shortcut.h"
 #include "util/appError.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "install/installRun.h"
 #include "shell/defGlVar.h"
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 
 using fsys::PathSep;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "util/clock.h"
+#include "platform/clock.h"
 
 namespace zip {
 

@@ -10,7 +10,7 @@
 #include "install/runProgress.h"
 #include "install/zipFormat.h"
 #include "util/appError.h"
-#include "util/textCodec.h"
+#include "platform/textCodec.h"
 #include "util/utlFiles.h"
 
 using fsys::PathSep;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "util/clock.h"
-#include "util/fileSystem.h"
+#include "platform/clock.h"
+#include "platform/fileSystem.h"
 
 struct libdeflate_decompressor;
 

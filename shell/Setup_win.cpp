@@ -19,9 +19,9 @@
 #include "ui/form_win.h"
 #include "util/FSInput_win.h"
 #include "util/appError.h"
-#include "util/systemLibrary_win.h"
+#include "platform/systemLibrary_win.h"
 #include "util/utlDialogs.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 

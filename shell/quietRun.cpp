@@ -9,9 +9,9 @@
 #include "shell/defGlVar.h"
 #include "shell/folderChoice.h"
 #include "util/appError.h"
-#include "util/clock.h"
-#include "util/fileSystem.h"
-#include "util/textCodec.h"
+#include "platform/clock.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 #include "util/utlDialogs.h"
 #include "util/utlStrings.h"
 

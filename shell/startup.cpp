@@ -2,9 +2,9 @@
 
 #include "shell/defGlVar.h"
 #include "util/appError.h"
-#include "util/dataResource.h"
-#include "util/fileSystem.h"
-#include "util/textCodec.h"
+#include "platform/dataResource.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 #include "util/utlDialogs.h"
 #include "util/utlFiles.h"
 

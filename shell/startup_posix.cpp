@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "shell/startup.h"
-#include "util/fileSystem.h"
-#include "util/textCodec.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 
 StartupEnvironment CurrentEnvironment() {
   const char* home = std::getenv("HOME");

@@ -3,8 +3,8 @@
 #include <shlobj.h>
 
 #include "shell/startup.h"
-#include "util/fileSystem.h"
-#include "util/wideText_win.h"
+#include "platform/fileSystem.h"
+#include "platform/wideText_win.h"
 
 StartupEnvironment CurrentEnvironment() {
   wchar_t desktop[MAX_PATH] = {};  // a failed call leaves it empty

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 #include "util/utlColors.h"
 #include "util/utlDialogs.h"
 #include "util/utlFiles.h"

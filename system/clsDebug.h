@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "system/defTypes.h"
-#include "util/clock.h"
+#include "platform/clock.h"
 
 class PlDebug {
 public:

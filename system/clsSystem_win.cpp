@@ -15,8 +15,8 @@
 #include "system/regValueText.h"
 #include "system/winSys.h"
 #include "util/appError.h"
-#include "util/systemLibrary_win.h"
-#include "util/wideText_win.h"
+#include "platform/systemLibrary_win.h"
+#include "platform/wideText_win.h"
 
 std::unique_ptr<GenSys> MakeSystemServices() { return std::make_unique<WinSys>(); }
 

@@ -2,7 +2,7 @@
 
 #include <shobjidl.h>
 
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 namespace {
 template <typename Interface>

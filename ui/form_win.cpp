@@ -13,9 +13,9 @@
 #include "ui/uiFont_win.h"
 #include "util/appError.h"
 #include "util/dpi_win.h"
-#include "util/systemLibrary_win.h"
+#include "platform/systemLibrary_win.h"
 #include "util/utlDialogs.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 namespace {
 constexpr wchar_t kClassName[] = L"OrvelinSetupPage";

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "util/textCodec.h"
+#include "platform/textCodec.h"
 
 AppError::AppError(std::u16string message)
     : std::runtime_error(Utf16ToUtf8(message)), message_(std::move(message)) {}

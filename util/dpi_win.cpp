@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "util/systemLibrary_win.h"
+#include "platform/systemLibrary_win.h"
 
 namespace {
 template <typename Function>

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "util/clock.h"
+#include "platform/clock.h"
 #include "util/utlDates.h"
 #include "util/utlStrings.h"
 

@@ -11,9 +11,9 @@
 
 #include "util/appError.h"
 #include "util/dpi_win.h"
-#include "util/systemError_win.h"
+#include "platform/systemError_win.h"
 #include "util/utlDialogs_win.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 namespace {
 InputWindow inputWindow = nullptr;

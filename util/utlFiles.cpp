@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "util/appError.h"
-#include "util/fileSystem.h"
-#include "util/textCodec.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 #include "util/utlDialogs.h"
 
 using fsys::PathSep;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 
 // Creates the folder and its missing parents, top down; failures are silent.
 void ForceDirs(const std::u16string& path);

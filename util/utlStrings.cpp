@@ -17,7 +17,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "util/clock.h"
+#include "platform/clock.h"
 
 bool MatchesPattern(std::u16string_view text, std::u16string_view pattern) {
   int error = 0;

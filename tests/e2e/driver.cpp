@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/winTestSupport_win.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 namespace {
 constexpr DWORD kPoll = 50;        // ms between two looks

@@ -16,7 +16,7 @@
 #include "tests/support/winTestSupport_win.h"
 #include "tools/zipWriter.h"
 #include "ui/controlIds.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 

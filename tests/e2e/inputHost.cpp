@@ -9,10 +9,10 @@
 #include <string>
 
 #include "util/FSInput_win.h"
-#include "util/fileSystem.h"
-#include "util/textCodec.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 #include "util/utlDialogs.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int count = 0;

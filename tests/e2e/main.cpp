@@ -13,7 +13,7 @@
 
 #include "tests/e2e/driver.h"
 #include "tests/support/filterCheck.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 int wmain(int argc, wchar_t** argv) {
   testing::InitGoogleTest(&argc, argv);

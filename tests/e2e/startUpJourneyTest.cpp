@@ -12,7 +12,7 @@
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
 #include "ui/controlIds.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 

@@ -7,8 +7,8 @@
 #include "install/payload.h"
 #include "shell/defGlVar.h"
 #include "util/appError.h"
-#include "util/dataResource.h"
-#include "util/textCodec.h"
+#include "platform/dataResource.h"
+#include "platform/textCodec.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include "tests/support/fileLink.h"
-#include "util/fileSystem.h"
-#include "util/wideText_win.h"
+#include "platform/fileSystem.h"
+#include "platform/wideText_win.h"
 
 namespace {
 // The host system's name of a path under Wine; empty elsewhere.

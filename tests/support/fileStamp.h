@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "util/clock.h"
+#include "platform/clock.h"
 
 struct FileStamp {
   LocalDateTime Modified;  // local time, whole seconds

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "tests/support/fileStamp.h"
-#include "util/textCodec.h"
+#include "platform/textCodec.h"
 
 FileStamp ReadFileStamp(const std::u16string& path) {
   struct stat st{};

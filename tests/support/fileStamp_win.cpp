@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "tests/support/fileStamp.h"
-#include "util/textCodec.h"
-#include "util/wideText_win.h"
+#include "platform/textCodec.h"
+#include "platform/wideText_win.h"
 
 FileStamp ReadFileStamp(const std::u16string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;

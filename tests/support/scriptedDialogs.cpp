@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "util/appError.h"
-#include "util/textCodec.h"
+#include "platform/textCodec.h"
 
 ScriptedDialogs::ScriptedDialogs() : previous_(SetDialogBackend(this)) {}
 ScriptedDialogs::~ScriptedDialogs() { SetDialogBackend(previous_); }

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 namespace {
 using Bytes = std::vector<unsigned char>;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/errorOf.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 // The folder of the running test program, where the helper programs are built too.
 inline std::u16string TestProgramFolder() {

@@ -5,7 +5,7 @@
 #include "tests/support/fileLink.h"
 #include "tests/support/scriptedDialogs.h"
 #include "tests/support/tempDir.h"
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "util/clock.h"
+#include "platform/clock.h"
 
 namespace {
 struct Case {

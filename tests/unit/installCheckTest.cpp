@@ -10,9 +10,9 @@
 #include "install/payload.h"
 #include "shell/defGlVar.h"
 #include "tests/support/installerFixture.h"
-#include "util/dataResource.h"
-#include "util/fileSystem.h"
-#include "util/textCodec.h"
+#include "platform/dataResource.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 #include "util/utlFiles.h"
 
 namespace {

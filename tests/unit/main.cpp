@@ -2,8 +2,8 @@
 
 #include "tests/support/filterCheck.h"
 
-#include "util/dataResource.h"
-#include "util/textCodec.h"
+#include "platform/dataResource.h"
+#include "platform/textCodec.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

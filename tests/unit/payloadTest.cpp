@@ -15,8 +15,8 @@
 #include "tests/support/tempDir.h"
 #include "tools/zipWriter.h"
 #include "util/appError.h"
-#include "util/dataResource.h"
-#include "util/fileSystem.h"
+#include "platform/dataResource.h"
+#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 

@@ -6,7 +6,7 @@
 #include "shell/folderChoice.h"
 #include "tests/support/installerFixture.h"
 #include "util/appError.h"
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 #include "util/utlDialogs.h"
 #include "util/utlFiles.h"
 

@@ -10,7 +10,7 @@
 #include "tests/support/fileLink.h"
 #include "tests/support/fileLock.h"
 #include "tests/support/installerFixture.h"
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 
 namespace {

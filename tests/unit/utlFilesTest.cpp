@@ -10,7 +10,7 @@
 #include "tests/support/fileLock.h"
 #include "tests/support/scriptedDialogs.h"
 #include "tests/support/tempDir.h"
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 
 using fsys::PathSep;
 

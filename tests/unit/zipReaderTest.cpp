@@ -12,8 +12,8 @@
 #include "tests/support/tempDir.h"
 #include "tools/zipWriter.h"
 #include "util/appError.h"
-#include "util/fileSystem.h"
-#include "util/textCodec.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 
 using fsys::PathSep;
 using Bytes = std::vector<std::uint8_t>;

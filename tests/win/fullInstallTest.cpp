@@ -14,8 +14,8 @@
 #include "tests/support/fileStamp.h"
 #include "tests/support/tempDir.h"
 #include "tests/support/winTestSupport_win.h"
-#include "util/dataResource.h"
-#include "util/fileSystem.h"
+#include "platform/dataResource.h"
+#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 

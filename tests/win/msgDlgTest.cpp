@@ -15,9 +15,9 @@
 
 #include "tests/support/importHook_win.h"
 #include "util/dpi_win.h"
-#include "util/textCodec.h"
+#include "platform/textCodec.h"
 #include "util/utlDialogs.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 namespace {
 constexpr int kIconId = 20;

@@ -14,9 +14,9 @@
 #include "shell/startup.h"
 #include "tests/support/tempDir.h"
 #include "tests/support/winTestSupport_win.h"
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 namespace {
 std::u16string Known(REFKNOWNFOLDERID id) {

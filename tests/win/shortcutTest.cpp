@@ -15,7 +15,7 @@
 #include "shell/defGlVar.h"
 #include "tests/support/tempDir.h"
 #include "tests/support/winTestSupport_win.h"
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 
 namespace {
 

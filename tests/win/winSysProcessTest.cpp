@@ -12,8 +12,8 @@
 #include "tests/support/importHook_win.h"
 #include "tests/support/tempDir.h"
 #include "tests/support/winTestSupport_win.h"
-#include "util/fileSystem.h"
-#include "util/textCodec.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "util/clock.h"
+#include "platform/clock.h"
 
 namespace fsys {
 

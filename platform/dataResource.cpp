@@ -1,4 +1,4 @@
-#include "util/dataResource.h"
+#include "platform/dataResource.h"
 
 #include <algorithm>
 

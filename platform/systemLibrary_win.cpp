@@ -1,4 +1,4 @@
-#include "util/systemLibrary_win.h"
+#include "platform/systemLibrary_win.h"
 
 #include <commctrl.h>
 

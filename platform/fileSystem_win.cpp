@@ -11,10 +11,10 @@
 #include <optional>
 #include <utility>
 
-#include "util/fileSystem.h"
-#include "util/fileSystemErrors.h"
-#include "util/systemError_win.h"
-#include "util/wideText_win.h"
+#include "platform/fileSystem.h"
+#include "platform/fileSystemErrors.h"
+#include "platform/systemError_win.h"
+#include "platform/wideText_win.h"
 
 namespace fsys {
 namespace {

@@ -1,7 +1,7 @@
 // The ANSI code page of the system (CP_ACP).
 #include <windows.h>
 
-#include "util/textCodec.h"
+#include "platform/textCodec.h"
 
 std::string ToAnsi(std::u16string_view text) {
   if (text.empty()) return {};

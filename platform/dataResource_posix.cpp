@@ -10,8 +10,8 @@
 #include <mutex>
 
 #include "util/appError.h"
-#include "util/dataResource.h"
-#include "util/textCodec.h"
+#include "platform/dataResource.h"
+#include "platform/textCodec.h"
 #include "util/utlStrings.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "util/systemError_win.h"
+#include "platform/systemError_win.h"
 
-#include "util/wideText_win.h"
+#include "platform/wideText_win.h"
 
 std::u16string SystemErrorText(DWORD error) {
   wchar_t* text = nullptr;

@@ -1,5 +1,5 @@
 // Windows-1252 stands in for the ANSI code page outside Windows.
-#include "util/textCodec.h"
+#include "platform/textCodec.h"
 
 namespace {
 // Code points of the bytes 0x80 to 0x9F; the five bytes that Windows-1252 leaves

@@ -1,7 +1,7 @@
 // Outside Windows: the system clock and the French regional separators.
 #include <ctime>
 
-#include "util/clock.h"
+#include "platform/clock.h"
 
 LocalDateTime SystemLocalNow() {
   timespec now{};

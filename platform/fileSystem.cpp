@@ -1,9 +1,9 @@
 // What both platform sides of the file layer share: its French error texts, and the
 // reading of reparse-point tags.
-#include "util/fileSystemErrors.h"
+#include "platform/fileSystemErrors.h"
 
 #include "util/appError.h"
-#include "util/fileSystem.h"
+#include "platform/fileSystem.h"
 
 namespace fsys {
 

@@ -1,7 +1,7 @@
 // On Windows: the local time and the separators of the user's regional settings.
 #include <windows.h>
 
-#include "util/clock.h"
+#include "platform/clock.h"
 
 LocalDateTime SystemLocalNow() {
   SYSTEMTIME t;

@@ -1,4 +1,4 @@
-#include "util/textCodec.h"
+#include "platform/textCodec.h"
 
 #include <cstdint>
 

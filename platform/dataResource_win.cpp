@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "util/appError.h"
-#include "util/dataResource.h"
-#include "util/wideText_win.h"
+#include "platform/dataResource.h"
+#include "platform/wideText_win.h"
 
 void SetDataResourceFolder(const std::u16string&) {}
 

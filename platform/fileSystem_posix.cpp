@@ -12,9 +12,9 @@
 #include <ctime>
 #include <utility>
 
-#include "util/fileSystem.h"
-#include "util/fileSystemErrors.h"
-#include "util/textCodec.h"
+#include "platform/fileSystem.h"
+#include "platform/fileSystemErrors.h"
+#include "platform/textCodec.h"
 
 namespace fsys {
 namespace {
