@@ -5,38 +5,17 @@
 #include <shlobj.h>
 
 #include "install/shortcut.h"
-#include "util/appError.h"
+#include "platform/scoped_win.h"
 #include "platform/wideText_win.h"
-
-namespace {
-
-// One COM interface, released when the holder goes.
-template <class Interface>
-class ComRef {
-public:
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() {
-    if (pointer_) pointer_->Release();
-  }
-
-  void** Out() { return reinterpret_cast<void**>(&pointer_); }
-  Interface* operator->() const { return pointer_; }
-
-private:
-  Interface* pointer_ = nullptr;
-};
-
-}  // namespace
+#include "util/appError.h"
 
 void WritePlatformShortcut(const ShortcutRequest& request) {
-  ComRef<IUnknown> object;
-  ComRef<IShellLinkW> link;
-  ComRef<IPersistFile> file;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.Out())) ||
-      FAILED(object->QueryInterface(IID_IShellLinkW, link.Out())) ||
-      FAILED(object->QueryInterface(IID_IPersistFile, file.Out())))
+  ComPtr<IUnknown> object;
+  ComPtr<IShellLinkW> link;
+  ComPtr<IPersistFile> file;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(object.Put()))) ||
+      FAILED(object->QueryInterface(IID_PPV_ARGS(link.Put()))) ||
+      FAILED(object->QueryInterface(IID_PPV_ARGS(file.Put()))))
     throw AppError(FillIn(ShortcutObjectUnavailable, request.LinkFile));
 
   // A shortcut is not worth stopping the run for: what the setters and the save answer

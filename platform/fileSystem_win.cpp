@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/fileSystem.h"
+#include "platform/scoped_win.h"
 #include "platform/fileSystemErrors.h"
 #include "platform/systemError_win.h"
 #include "platform/wideText_win.h"
@@ -19,25 +20,6 @@
 namespace fsys {
 namespace {
 HANDLE AsHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
-
-// Closes a handle when the holder goes.
-class ScopedHandle {
-public:
-  explicit ScopedHandle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
-  ScopedHandle(ScopedHandle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
-  ScopedHandle& operator=(ScopedHandle&& other) noexcept {
-    std::swap(h_, other.h_);
-    return *this;
-  }
-  ~ScopedHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  HANDLE Get() const { return h_; }
-  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
-
-private:
-  HANDLE h_;
-};
 
 // A text that a Win32 call fills in: asked once for its size, then again.
 template <typename Call>
@@ -296,9 +278,7 @@ bool IsDir(const std::u16string& path) {
 
 bool IsLink(const std::u16string& path) {
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(W(Long(path)), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  FindClose(find);
+  if (!ScopedFind(FindFirstFileW(W(Long(path)), &data))) return false;
   return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkReparseTag(data.dwReserved0);
 }
 
@@ -384,16 +364,15 @@ std::vector<DirEntry> ListDir(const std::u16string& path) {
   std::vector<DirEntry> entries;
   WIN32_FIND_DATAW data;
   const std::u16string pattern = WithoutTrailingSeparator(Long(path)) + u"\\*";
-  HANDLE find = FindFirstFileW(W(pattern), &data);
-  if (find == INVALID_HANDLE_VALUE) return entries;
+  const ScopedFind find(FindFirstFileW(W(pattern), &data));
+  if (!find) return entries;
   do {
     const std::u16string name = FromW(data.cFileName);
     if (name == u"." || name == u"..") continue;
     const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkReparseTag(data.dwReserved0);
     const bool dir = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !link;
     entries.push_back({name, dir, link});
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.Get(), &data));
   return entries;
 }
 

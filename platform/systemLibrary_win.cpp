@@ -3,13 +3,13 @@
 #include <commctrl.h>
 
 #include <map>
+#include <mutex>
 #include <string>
 
 void RestrictDllSearch() {
   // Windows 7 has SetDefaultDllDirectories only with its update KB2533623.
   using SetDefaultFn = BOOL(WINAPI*)(DWORD);
-  const auto setDefault = reinterpret_cast<SetDefaultFn>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  const auto setDefault = SystemFunction<SetDefaultFn>(L"kernel32.dll", "SetDefaultDllDirectories");
   if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
   SetDllDirectoryW(L"");  // at least the current folder leaves the search
 }
@@ -46,8 +46,11 @@ HMODULE LoadSystemLibrary(const wchar_t* dll) {
 }  // namespace
 
 FARPROC SystemFunction(const wchar_t* dll, const char* name) {
-  // Each DLL is loaded once and kept for the process's life, as an import would be.
+  // Each DLL is loaded once and kept for the process's life, as an import would be. The
+  // window's thread and a run's thread may both ask.
+  static std::mutex guard;
   static std::map<std::wstring, HMODULE> loaded;
+  const std::lock_guard lock(guard);
   auto found = loaded.find(dll);
   if (found == loaded.end()) found = loaded.emplace(dll, LoadSystemLibrary(dll)).first;
   return found->second ? GetProcAddress(found->second, name) : nullptr;

@@ -15,6 +15,7 @@
 #include "system/regValueText.h"
 #include "system/winSys.h"
 #include "util/appError.h"
+#include "platform/scoped_win.h"
 #include "platform/systemLibrary_win.h"
 #include "platform/wideText_win.h"
 
@@ -45,44 +46,22 @@ std::u16string SubKey(const std::u16string& keyPath) {
   return !keyPath.empty() && keyPath.front() == u'\\' ? keyPath.substr(1) : keyPath;
 }
 
-// An open registry key, closed when the holder goes.
-class RegKey {
-public:
-  // The existing key; an empty path gives a new handle of the root itself.
-  static RegKey Open(std::uint32_t root, const std::u16string& keyPath, REGSAM access) {
-    RegKey key;
-    HKEY handle = nullptr;
-    if (RegOpenKeyExW(RootKey(root), W(SubKey(keyPath)), 0, access | RegView, &handle) == ERROR_SUCCESS)
-      key.handle_ = handle;
-    return key;
-  }
-  // The key, created with every missing level of its path.
-  static RegKey Create(std::uint32_t root, const std::u16string& keyPath, REGSAM access) {
-    RegKey key;
-    HKEY handle = nullptr;
-    if (RegCreateKeyExW(RootKey(root), W(SubKey(keyPath)), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        access | RegView, nullptr, &handle, nullptr) == ERROR_SUCCESS)
-      key.handle_ = handle;
-    return key;
-  }
-
-  RegKey(RegKey&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  ~RegKey() {
-    if (handle_) RegCloseKey(handle_);
-  }
-
-  explicit operator bool() const { return handle_ != nullptr; }
-  HKEY Handle() const { return handle_; }
-
-private:
-  RegKey() = default;
-  HKEY handle_ = nullptr;
-};
+// An open registry key: the existing key (an empty path gives a new handle of the root
+// itself), or the key created with every missing level of its path.
+ScopedKey OpenKey(std::uint32_t root, const std::u16string& keyPath, REGSAM access) {
+  HKEY handle = nullptr;
+  RegOpenKeyExW(RootKey(root), W(SubKey(keyPath)), 0, access | RegView, &handle);
+  return ScopedKey(handle);
+}
+ScopedKey CreateKey(std::uint32_t root, const std::u16string& keyPath, REGSAM access) {
+  HKEY handle = nullptr;
+  RegCreateKeyExW(RootKey(root), W(SubKey(keyPath)), 0, nullptr, REG_OPTION_NON_VOLATILE, access | RegView, nullptr,
+                  &handle, nullptr);
+  return ScopedKey(handle);
+}
 
 bool KeyExists(std::uint32_t root, const std::u16string& keyPath) {
-  return static_cast<bool>(RegKey::Open(root, keyPath, KeyTestAccess));
+  return static_cast<bool>(OpenKey(root, keyPath, KeyTestAccess));
 }
 
 RegValueKind KindOf(DWORD type) {
@@ -101,10 +80,10 @@ RegValueKind KindOf(DWORD type) {
 // the root itself); a key that cannot be had or a refused store raises the write error.
 void StoreValue(std::uint32_t root, const std::u16string& keyPath, const std::u16string& valName,
                 DWORD type, const void* data, std::size_t size) {
-  const RegKey key = SubKey(keyPath).empty() ? RegKey::Open(root, keyPath, KEY_WRITE)
-                                             : RegKey::Create(root, keyPath, KEY_WRITE);
+  const ScopedKey key = SubKey(keyPath).empty() ? OpenKey(root, keyPath, KEY_WRITE)
+                                             : CreateKey(root, keyPath, KEY_WRITE);
   if (!key || size > MAXDWORD ||
-      RegSetValueExW(key.Handle(), W(valName), 0, type, static_cast<const BYTE*>(data),
+      RegSetValueExW(key.Get(), W(valName), 0, type, static_cast<const BYTE*>(data),
                      static_cast<DWORD>(size)) != ERROR_SUCCESS)
     throw AppError(FillIn(ValueWriteFailed, valName));
 }
@@ -113,18 +92,11 @@ void StoreValue(std::uint32_t root, const std::u16string& keyPath, const std::u1
 // is missing from the oldest systems: RegDeleteKeyW serves there.
 void DeleteKey(HKEY root, const std::u16string& subKey) {
   using RegDeleteKeyExFn = LONG(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
-  const FARPROC found = GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegDeleteKeyExW");
-  if (found)
-    reinterpret_cast<RegDeleteKeyExFn>(reinterpret_cast<void (*)()>(found))(root, W(subKey), RegView, 0);
+  if (const auto deleteKeyEx = SystemFunction<RegDeleteKeyExFn>(L"advapi32.dll", "RegDeleteKeyExW"))
+    deleteKeyEx(root, W(subKey), RegView, 0);
   else
     RegDeleteKeyW(root, W(subKey));
 }
-
-// Closes a kernel handle when the holder goes.
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using ScopedHandle = std::unique_ptr<void, HandleCloser>;
 
 std::u16string Decimal(unsigned number) {
   const std::string digits = std::to_string(number);
@@ -153,17 +125,17 @@ bool WinSys::RegInfoKeyExists(std::uint32_t Root, const std::u16string& KeyPath)
 
 void WinSys::ValidateRegInfoKey(std::uint32_t Root, const std::u16string& KeyPath) {
   if (KeyExists(Root, KeyPath)) return;
-  if (!RegKey::Create(Root, KeyPath, KEY_ALL_ACCESS)) throw AppError(FillIn(KeyCreationFailed, KeyPath));
+  if (!CreateKey(Root, KeyPath, KEY_ALL_ACCESS)) throw AppError(FillIn(KeyCreationFailed, KeyPath));
 }
 
 std::u16string WinSys::GetRegInfoValue(std::uint32_t Root, const std::u16string& KeyPath,
                                        const std::u16string& ValName) {
   if (!KeyExists(Root, KeyPath)) return u"";
-  const RegKey key = RegKey::Open(Root, KeyPath, KEY_READ);
+  const ScopedKey key = OpenKey(Root, KeyPath, KEY_READ);
   if (!key) return u"";
 
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key.Handle(), W(ValName), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+  if (RegQueryValueExW(key.Get(), W(ValName), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
     return u"";  // no such value
   // The data may grow between the size query and the read: read again with the size
   // the registry answers, for as long as it grows.
@@ -171,7 +143,7 @@ std::u16string WinSys::GetRegInfoValue(std::uint32_t Root, const std::u16string&
   LONG status = ERROR_MORE_DATA;
   while (status == ERROR_MORE_DATA && size > data.size()) {
     data.resize(size);
-    status = RegQueryValueExW(key.Handle(), W(ValName), nullptr, &type, data.data(), &size);
+    status = RegQueryValueExW(key.Get(), W(ValName), nullptr, &type, data.data(), &size);
   }
   if (data.empty()) return u"";
   if (status != ERROR_SUCCESS) throw AppError(FillIn(ValueReadFailed, ValName));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scoped_win.h"
 #include "ui/uiFont_win.h"
 
 namespace {
@@ -26,35 +27,32 @@ public:
   int P(double length) const { return static_cast<int>(std::lround(length * scale_)); }
 
   void Bar(double x, double y, double width, double height, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    HGDIOBJ oldBrush = SelectObject(dc_, brush);
+    const ScopedGdi<HBRUSH> brush(CreateSolidBrush(colour));
+    HGDIOBJ oldBrush = SelectObject(dc_, brush.Get());
     HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
     const int radius = P(height);
     RoundRect(dc_, P(x), P(y), P(x + width) + 1, P(y + height) + 1, radius, radius);
     SelectObject(dc_, oldPen);
     SelectObject(dc_, oldBrush);
-    DeleteObject(brush);
   }
 
   void Frame(double x, double y, double size, double width, COLORREF colour) {
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, P(width)), colour);
-    HGDIOBJ oldPen = SelectObject(dc_, pen);
+    const ScopedGdi<HPEN> pen(CreatePen(PS_SOLID, std::max(1, P(width)), colour));
+    HGDIOBJ oldPen = SelectObject(dc_, pen.Get());
     HGDIOBJ oldBrush = SelectObject(dc_, GetStockObject(NULL_BRUSH));
     RoundRect(dc_, P(x), P(y), P(x + size), P(y + size), P(18), P(18));
     SelectObject(dc_, oldBrush);
     SelectObject(dc_, oldPen);
-    DeleteObject(pen);
   }
 
   void Text(const wchar_t* text, double top, int size, int weight, COLORREF colour) {
-    HFONT font = CreateUiFont(P(size), weight, false, ANTIALIASED_QUALITY);
-    HGDIOBJ old = SelectObject(dc_, font);
+    const ScopedGdi<HFONT> font(CreateUiFont(P(size), weight, false, ANTIALIASED_QUALITY));
+    HGDIOBJ old = SelectObject(dc_, font.Get());
     SetBkMode(dc_, TRANSPARENT);
     SetTextColor(dc_, colour);
     RECT line{0, P(top), P(2 * kMiddle), P(top + size * 1.6)};
     DrawTextW(dc_, text, -1, &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc_, old);
-    DeleteObject(font);
   }
 
 private:
@@ -65,12 +63,11 @@ private:
 void Gradient(HDC dc, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
-    HBRUSH brush = CreateSolidBrush(RGB(Mix(GetRValue(kTop), GetRValue(kBottom), t),
+    const ScopedGdi<HBRUSH> brush(CreateSolidBrush(RGB(Mix(GetRValue(kTop), GetRValue(kBottom), t),
                                         Mix(GetGValue(kTop), GetGValue(kBottom), t),
-                                        Mix(GetBValue(kTop), GetBValue(kBottom), t)));
+                                        Mix(GetBValue(kTop), GetBValue(kBottom), t))));
     const RECT row{0, y, width, y + 1};
-    FillRect(dc, &row, brush);
-    DeleteObject(brush);
+    FillRect(dc, &row, brush.Get());
   }
 }
 }  // namespace

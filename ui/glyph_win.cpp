@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/scoped_win.h"
+
 namespace {
 constexpr char32_t kOpenFolder = 0x1F4C2;
 
@@ -86,10 +88,10 @@ WORD GlyphOf(HDC dc, char32_t character) {
 // false when none has it.
 bool DrawSymbol(HDC dc, const RECT& rect, char32_t symbol, int pixelSize, COLORREF colour) {
   for (const wchar_t* face : {L"Segoe UI Emoji", L"Segoe UI Symbol"}) {
-    HFONT font = CreateFontW(-pixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    const ScopedGdi<HFONT> font(CreateFontW(-pixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             ANTIALIASED_QUALITY, DEFAULT_PITCH, face);
-    HGDIOBJ previous = SelectObject(dc, font);
+                             ANTIALIASED_QUALITY, DEFAULT_PITCH, face));
+    HGDIOBJ previous = SelectObject(dc, font.Get());
     WORD glyph = GlyphOf(dc, symbol);
     if (glyph) {
       SIZE size{};
@@ -101,20 +103,18 @@ bool DrawSymbol(HDC dc, const RECT& rect, char32_t symbol, int pixelSize, COLORR
                   reinterpret_cast<LPCWSTR>(&glyph), 1, nullptr);
     }
     SelectObject(dc, previous);
-    DeleteObject(font);
     if (glyph) return true;
   }
   return false;
 }
 
 void FillPolygon(HDC dc, const POINT* points, int count, COLORREF colour, HGDIOBJ pen) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  const ScopedGdi<HBRUSH> brush(CreateSolidBrush(colour));
+  HGDIOBJ oldBrush = SelectObject(dc, brush.Get());
   HGDIOBJ oldPen = SelectObject(dc, pen);
   ::Polygon(dc, points, count);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
-  DeleteObject(brush);
 }
 
 // An open folder on a 16-unit grid centred in rect.
@@ -131,9 +131,8 @@ void Folder(HDC dc, const RECT& rect, int pixelSize, const ButtonColours& colour
   // A folder of one colour shows its front by an outline in the face's colour.
   const bool oneColour = colours.GlyphBack == colours.Glyph;
   const int width = std::max(1, static_cast<int>(std::lround(unit)));
-  HPEN outline = CreatePen(PS_SOLID, width, colours.Face);
-  FillPolygon(dc, front, 4, colours.Glyph, oneColour ? outline : GetStockObject(NULL_PEN));
-  DeleteObject(outline);
+  const ScopedGdi<HPEN> outline(CreatePen(PS_SOLID, width, colours.Face));
+  FillPolygon(dc, front, 4, colours.Glyph, oneColour ? outline.Get() : GetStockObject(NULL_PEN));
 }
 }  // namespace
 
@@ -141,12 +140,10 @@ void DrawFolderButton(const DRAWITEMSTRUCT& item, int pixelSize, bool highContra
   HDC dc = item.hDC;
   RECT rect = item.rcItem;
   const ButtonColours colours = ColoursOf(item, highContrast);
-  HBRUSH face = CreateSolidBrush(colours.Face);
-  FillRect(dc, &rect, face);
-  DeleteObject(face);
-  HBRUSH edge = CreateSolidBrush(colours.Edge);
-  FrameRect(dc, &rect, edge);
-  DeleteObject(edge);
+  const ScopedGdi<HBRUSH> face(CreateSolidBrush(colours.Face));
+  FillRect(dc, &rect, face.Get());
+  const ScopedGdi<HBRUSH> edge(CreateSolidBrush(colours.Edge));
+  FrameRect(dc, &rect, edge.Get());
 
   const int saved = SaveDC(dc);
   const bool drawn = DrawSymbol(dc, rect, kOpenFolder, pixelSize, colours.Glyph);

@@ -6,23 +6,17 @@
 #include "platform/systemLibrary_win.h"
 
 namespace {
-template <typename Function>
-Function User32Function(const char* name) {
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using GetDpiForSystemFn = UINT(WINAPI*)();
 using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 using ParametersForDpiFn = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
 using MetricsForDpiFn = int(WINAPI*)(int, UINT);
 
-const auto getDpiForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
-const auto getDpiForSystem = User32Function<GetDpiForSystemFn>("GetDpiForSystem");
-const auto adjustForDpi = User32Function<AdjustForDpiFn>("AdjustWindowRectExForDpi");
-const auto parametersForDpi = User32Function<ParametersForDpiFn>("SystemParametersInfoForDpi");
-const auto metricsForDpi = User32Function<MetricsForDpiFn>("GetSystemMetricsForDpi");
+const auto getDpiForWindow = SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+const auto getDpiForSystem = SystemFunction<GetDpiForSystemFn>(L"user32.dll", "GetDpiForSystem");
+const auto adjustForDpi = SystemFunction<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
+const auto parametersForDpi = SystemFunction<ParametersForDpiFn>(L"user32.dll", "SystemParametersInfoForDpi");
+const auto metricsForDpi = SystemFunction<MetricsForDpiFn>(L"user32.dll", "GetSystemMetricsForDpi");
 
 void ScaleFont(LOGFONTW& font, UINT from, UINT to) {
   font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(to), static_cast<int>(from));
