@@ -5,6 +5,7 @@
 #include "shell/defGlVar.h"
 #include "shell/startup.h"
 #include "ui/controlIds.h"
+#include "ui/pageStyle_win.h"
 #include "util/utlDialogs.h"
 
 using namespace ControlIds;

@@ -3,6 +3,7 @@
 #include "install/uninstallRun.h"
 #include "shell/defGlVar.h"
 #include "ui/controlIds.h"
+#include "ui/pageStyle_win.h"
 #include "util/utlDialogs.h"
 
 using namespace ControlIds;

@@ -5,6 +5,7 @@
 #include "shell/folderChoice.h"
 #include "shell/startup.h"
 #include "ui/controlIds.h"
+#include "ui/pageStyle_win.h"
 #include "ui/folderDialog_win.h"
 #include "util/utlDialogs.h"
 

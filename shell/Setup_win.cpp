@@ -16,6 +16,7 @@
 #include "shell/quietRun.h"
 #include "shell/startup.h"
 #include "ui/controlIds.h"
+#include "ui/pageStyle_win.h"
 #include "ui/form_win.h"
 #include "util/FSInput_win.h"
 #include "util/appError.h"

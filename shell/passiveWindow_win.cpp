@@ -3,7 +3,7 @@
 #include "install/runProgress.h"
 #include "shell/defGlVar.h"
 #include "ui/controlIds.h"
-#include "ui/form_win.h"
+#include "ui/pageStyle_win.h"
 
 using namespace ControlIds;
 

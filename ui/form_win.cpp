@@ -3,19 +3,15 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "resources/resourceIds.h"
-#include "ui/banner_win.h"
-#include "ui/glyph_win.h"
-#include "ui/uiFont_win.h"
 #include "util/appError.h"
-#include "util/dpi_win.h"
 #include "platform/systemLibrary_win.h"
-#include "util/utlDialogs.h"
 #include "platform/wideText_win.h"
+#include "util/dpi_win.h"
+#include "util/utlDialogs.h"
 
 namespace {
 constexpr wchar_t kClassName[] = L"OrvelinSetupPage";
@@ -23,7 +19,6 @@ constexpr wchar_t kClassName[] = L"OrvelinSetupPage";
 // frame.
 constexpr DWORD kTitledStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kBareStyle = WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN;
-constexpr int kSmallestFont = 8;  // pixels at 96 DPI
 
 // Runs a handler; what it throws is shown (ErrorText) and goes no further.
 template <typename Handler>
@@ -33,18 +28,6 @@ void Guarded(Handler&& handler) noexcept {
   } catch (...) {
     ShowError(ErrorText(std::current_exception()));
   }
-}
-
-// The user's high-contrast setting.
-bool HighContrast() {
-  HIGHCONTRASTW setting{sizeof setting, 0, nullptr};
-  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof setting, &setting, 0) &&
-         (setting.dwFlags & HCF_HIGHCONTRASTON);
-}
-
-// The system's text colour on a system background colour.
-int SystemTextOn(int systemFill) {
-  return systemFill == COLOR_BTNFACE ? COLOR_BTNTEXT : COLOR_WINDOWTEXT;
 }
 
 bool IsForm(HWND window) {
@@ -59,11 +42,6 @@ void DispatchOne(MSG& message) {
   if (IsForm(root) && IsDialogMessageW(root, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
-}
-
-bool Contains(const RECT& rect, POINT point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-         point.y < rect.bottom;
 }
 
 // The thread's other visible windows, disabled while a modal window shows.
@@ -134,7 +112,7 @@ void Form::Create() {
                             GetModuleHandleW(nullptr), this);
   if (!window_) throw AppError(u"Création de la fenêtre impossible");
   dpi_ = WindowDpi(window_);
-  highContrast_ = HighContrast();
+  FollowSystemColours();
   CreateControls();
   ApplyDpi(dpi_);
   Guarded([this] { FormCreate(); });
@@ -147,162 +125,6 @@ void Form::Destroy() {
   DestroyWindow(window_);
   window_ = nullptr;
   ReleaseGdi();
-}
-
-void Form::CreateControls() {
-  bool inRadioGroup = false;
-  for (const ControlSpec& spec : layout_.Controls) {
-    const wchar_t* className = L"BUTTON";
-    DWORD style = WS_CHILD | WS_VISIBLE;
-    DWORD exStyle = 0;
-    const bool continuesGroup = spec.Kind == ControlKind::RadioButton && inRadioGroup;
-    inRadioGroup = spec.Kind == ControlKind::RadioButton;
-    if (!continuesGroup) style |= WS_GROUP;
-    switch (spec.Kind) {
-      case ControlKind::Label:
-        className = L"STATIC";
-        style |= SS_NOPREFIX | SS_CENTERIMAGE |
-                 (spec.Align == LabelAlign::Centre ? SS_CENTER : SS_LEFT);
-        break;
-      case ControlKind::Button:
-        style |= WS_TABSTOP | (spec.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        if (spec.Default) defaultId_ = spec.Id;
-        break;
-      case ControlKind::CheckBox: style |= WS_TABSTOP | BS_AUTOCHECKBOX; break;
-      case ControlKind::RadioButton:
-        style |= BS_AUTORADIOBUTTON | (continuesGroup ? 0 : WS_TABSTOP);
-        break;
-      case ControlKind::Edit:
-      case ControlKind::WritableEdit:
-        className = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL |
-                 (spec.Kind == ControlKind::Edit ? ES_READONLY : 0);
-        exStyle = WS_EX_CLIENTEDGE;
-        break;
-      case ControlKind::FolderButton: style |= WS_TABSTOP | BS_OWNERDRAW; break;
-      case ControlKind::MonthCalendar:
-        className = MONTHCAL_CLASSW;
-        style |= WS_TABSTOP;
-        break;
-      case ControlKind::ProgressBar: className = PROGRESS_CLASSW; break;
-    }
-    const std::u16string text(spec.Text);
-    HWND control = CreateWindowExW(exStyle, className, W(text), style, 0, 0, 0, 0, window_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.Id)),
-                                   GetModuleHandleW(nullptr), nullptr);
-    if (spec.Checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
-    if (spec.Kind == ControlKind::ProgressBar) SendMessageW(control, PBM_SETRANGE32, 0, 1000);
-
-    // What lies under the control: the last painted shape below its middle.
-    const ShapeSpec* under = nullptr;
-    const POINT middle{spec.X + spec.Width / 2, spec.Y + spec.Height / 2};
-    for (const ShapeSpec& shape : layout_.Shapes) {
-      const RECT area{shape.X, shape.Y, shape.X + shape.Width, shape.Y + shape.Height};
-      if (Contains(area, middle)) under = &shape;
-    }
-    controls_.push_back({&spec, control, under, {spec.X, spec.Y, spec.Width, spec.Height}});
-  }
-}
-
-RECT Form::Scaled(int x, int y, int width, int height) const {
-  return {::Scaled(x, dpi_), ::Scaled(y, dpi_), ::Scaled(x + width, dpi_),
-          ::Scaled(y + height, dpi_)};
-}
-
-void Form::ApplyDpi(UINT dpi) {
-  dpi_ = dpi;
-  ReleaseGdi();
-  Resize();
-  for (const Control& control : controls_) {
-    const ControlSpec& spec = *control.Spec;
-    const RECT rect = Place(control);
-    SendMessageW(control.Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font(spec.Font)), FALSE);
-    if (spec.Kind == ControlKind::MonthCalendar) FitCalendar(control.Window, rect, spec.Font);
-  }
-  RedrawWithChildren(window_);
-}
-
-// Puts the control at its bounds at the current DPI; returns where.
-RECT Form::Place(const Control& control) {
-  const ControlSpec& spec = *control.Spec;
-  const ControlBounds& at = control.Bounds;
-  RECT rect = Scaled(at.X, at.Y, at.Width, at.Height);
-  if ((spec.Kind == ControlKind::Label && spec.Align == LabelAlign::Centre) ||
-      spec.Kind == ControlKind::Button)
-    WidenToText(rect, spec);
-  SetWindowPos(control.Window, nullptr, rect.left, rect.top, rect.right - rect.left,
-               rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  return rect;
-}
-
-void Form::Resize() {
-  const SIZE outer = OuterSize(::Scaled(clientWidth_, dpi_), ::Scaled(layout_.ClientHeight, dpi_),
-                               style_, exStyle_, dpi_);
-  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// A text wider than its control (a wider font than Segoe UI, a larger text size) is not
-// cut: a centred label spreads evenly on both sides, a button grows to its right, where
-// the pages leave room, keeping its text clear of its frame. Both stay within the window.
-void Form::WidenToText(RECT& rect, const ControlSpec& spec) {
-  const std::u16string text(spec.Text);
-  HDC dc = GetDC(window_);
-  HGDIOBJ previous = SelectObject(dc, Font(spec.Font));
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, W(text), static_cast<int>(text.size()), &extent);
-  SelectObject(dc, previous);
-  ReleaseDC(window_, dc);
-  const bool button = spec.Kind == ControlKind::Button;
-  const int padding = ::Scaled(button ? 16 : 4, dpi_);
-  const int missing = extent.cx + padding - (rect.right - rect.left);
-  if (missing <= 0) return;
-  const LONG right = ::Scaled(clientWidth_, dpi_);
-  if (button) {
-    rect.right = std::min<LONG>(right, rect.right + missing);
-    return;
-  }
-  rect.left = std::max<LONG>(0, rect.left - (missing + 1) / 2);
-  rect.right = std::min<LONG>(right, rect.right + (missing + 1) / 2);
-}
-
-// A month calendar draws a whole month in its box: its font gets smaller until the month
-// fits, whatever the system's fonts are.
-void Form::FitCalendar(HWND calendar, const RECT& box, FontSpec font) {
-  for (;;) {
-    RECT needed{};
-    SendMessageW(calendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&needed));
-    if ((needed.right <= box.right - box.left && needed.bottom <= box.bottom - box.top) ||
-        font.Size <= kSmallestFont)
-      return;
-    --font.Size;
-    SendMessageW(calendar, WM_SETFONT, reinterpret_cast<WPARAM>(Font(font)), FALSE);
-  }
-}
-
-HFONT Form::Font(const FontSpec& spec) {
-  for (const auto& [known, font] : fonts_)
-    if (known == spec) return font;
-  HFONT font = CreateUiFont(::Scaled(spec.Size, dpi_), spec.Weight, spec.Underline,
-                            CLEARTYPE_QUALITY);
-  fonts_.push_back({spec, font});
-  return fonts_.back().second;
-}
-
-HBRUSH Form::Brush(COLORREF colour) {
-  for (const auto& [known, brush] : brushes_)
-    if (known == colour) return brush;
-  brushes_.push_back({colour, CreateSolidBrush(colour)});
-  return brushes_.back().second;
-}
-
-void Form::ReleaseGdi() {
-  for (const auto& entry : fonts_) DeleteObject(entry.second);
-  for (const auto& entry : brushes_) DeleteObject(entry.second);
-  fonts_.clear();
-  brushes_.clear();
-  if (banner_) DeleteObject(banner_);
-  banner_ = nullptr;
 }
 
 void Form::Show() {
@@ -542,39 +364,6 @@ void Form::Notify(const NMHDR& header) {
   Guarded([&] { DateSelected(control->Spec->Id, selection.stSelStart); });
 }
 
-HBRUSH Form::ControlColours(HWND window, HDC dc) {
-  const Colours colours = ColoursOf(Find(window));
-  SetBkColor(dc, colours.Back);
-  SetTextColor(dc, colours.Text);
-  return Brush(colours.Back);
-}
-
-// A control's background and text colours: those of what it stands on (the page when
-// null), except the fields, which always have the system's.
-Form::Colours Form::ColoursOf(const Control* control) const {
-  const bool field = control && (control->Spec->Kind == ControlKind::Edit ||
-                                 control->Spec->Kind == ControlKind::WritableEdit);
-  if (field) return {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)};
-  const ShapeSpec* under = control ? control->Under : nullptr;
-  if (under && under->Kind == ShapeKind::Picture) return {kBannerBackground, kWhite};
-  if (!highContrast_) return {FillOf(under), kBlack};
-  return {FillOf(under), GetSysColor(SystemTextOn(under ? under->SystemFill : COLOR_WINDOW))};
-}
-
-// A rectangle's fill, or the page's when null.
-COLORREF Form::FillOf(const ShapeSpec* shape) const {
-  if (highContrast_) return GetSysColor(shape ? shape->SystemFill : COLOR_WINDOW);
-  return shape ? shape->Fill : kWhite;
-}
-
-// The system's colours or its high-contrast setting changed: the common controls learn
-// it, and the page and its controls repaint in the new colours.
-void Form::FollowSystemColours() {
-  highContrast_ = HighContrast();
-  for (const Control& control : controls_) SendMessageW(control.Window, WM_SYSCOLORCHANGE, 0, 0);
-  RedrawWithChildren(window_);
-}
-
 // The focus comes back to the control that had it, or goes to the first in the
 // keyboard order. An option that is no longer chosen hands it to the chosen one of its
 // group: Windows' automatic radio buttons choose themselves when they get the focus, and
@@ -599,49 +388,6 @@ HWND Form::ChosenOption(HWND control) const {
     other = GetNextDlgGroupItem(window_, other, FALSE);
     if (!other || other == control) return control;
   }
-}
-
-void Form::Paint(HDC target) {
-  RECT client;
-  GetClientRect(window_, &client);
-  // Drawn off screen first, so the shapes do not flicker over each other.
-  HDC dc = CreateCompatibleDC(target);
-  HBITMAP canvas = CreateCompatibleBitmap(target, client.right, client.bottom);
-  HGDIOBJ previous = SelectObject(dc, canvas);
-  FillRect(dc, &client, Brush(FillOf(nullptr)));
-  for (const ShapeSpec& shape : layout_.Shapes) {
-    const RECT rect = Scaled(shape.X, shape.Y, shape.Width, shape.Height);
-    if (shape.Kind == ShapeKind::Picture) {
-      if (!banner_) banner_ = PaintBanner(rect.right - rect.left, rect.bottom - rect.top, dpi_);
-      HDC picture = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(picture, banner_);
-      BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, picture, 0,
-             0, SRCCOPY);
-      SelectObject(picture, old);
-      DeleteDC(picture);
-      continue;
-    }
-    FillRect(dc, &rect, Brush(FillOf(&shape)));
-    if (shape.Border > 0) {
-      const COLORREF border =
-          highContrast_ ? GetSysColor(shape.SystemBorder) : shape.BorderColour;
-      const int width = std::max(1, static_cast<int>(std::lround(shape.Border * dpi_ / 96.0)));
-      for (int i = 0; i < width; ++i) {
-        const RECT frame{rect.left + i, rect.top + i, rect.right - i, rect.bottom - i};
-        FrameRect(dc, &frame, Brush(border));
-      }
-    }
-  }
-  BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, previous);
-  DeleteObject(canvas);
-  DeleteDC(dc);
-}
-
-void Form::DrawFolderButton(const DRAWITEMSTRUCT& item) {
-  const Control* control = Find(item.hwndItem);
-  if (!control) return;
-  ::DrawFolderButton(item, ::Scaled(control->Spec->Font.Size, dpi_), highContrast_);
 }
 
 void RunApplication(Form& mainWindow) {

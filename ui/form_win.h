@@ -21,8 +21,6 @@
 #include <vector>
 
 inline constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
-inline constexpr COLORREF kDarkGrey = RGB(0xA9, 0xA9, 0xA9);
-inline constexpr COLORREF kLightGrey = RGB(0xD3, 0xD3, 0xD3);
 inline constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 struct FontSpec {
@@ -31,8 +29,6 @@ struct FontSpec {
   bool Underline = false;
   bool operator==(const FontSpec&) const = default;
 };
-inline constexpr FontSpec kSemiBold13{13, FW_SEMIBOLD, false};
-inline constexpr FontSpec kUnderlined{12, FW_NORMAL, true};
 
 enum class ControlKind {
   Label,
@@ -85,19 +81,6 @@ struct PageLayout {
 struct ControlBounds {
   int X, Y, Width, Height;
 };
-
-// What the pages have in common: the banner picture on the left, the dark-grey line and
-// the grey band that holds the buttons.
-inline constexpr COLORREF kBandGrey = RGB(0xE6, 0xE6, 0xE6);
-inline constexpr ShapeSpec kLine1{ShapeKind::Rectangle, 0, 319, 641, 1, kDarkGrey, 0, kBlack,
-                                  COLOR_WINDOWTEXT};
-inline constexpr ShapeSpec kButtonBand{ShapeKind::Rectangle, 0, 320, 576, 69, kBandGrey, 0, kBlack,
-                                       COLOR_BTNFACE};
-inline constexpr ShapeSpec Banner(int height) { return {ShapeKind::Picture, -8, -16, 203, height}; }
-// The framed panel that holds the check boxes of the install and uninstall pages.
-inline constexpr ShapeSpec CheckBoxPanel(int x, int y, int width, int height) {
-  return {ShapeKind::Rectangle, x, y, width, height, RGB(0xFA, 0xFA, 0xFA), 1.5, kLightGrey};
-}
 
 // The page-chaining callbacks that a page holds: they close or move its opener.
 using ClosePrevCallback = std::function<void()>;

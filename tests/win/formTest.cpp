@@ -15,6 +15,7 @@
 #include "tests/support/scriptedDialogs.h"
 #include "tests/support/testFont_win.h"
 #include "ui/form_win.h"
+#include "ui/pageStyle_win.h"
 #include "ui/taskbar_win.h"
 #include "util/utlDialogs.h"
 #include "util/appError.h"
