@@ -137,12 +137,12 @@ TEST_F(LiveRun, PassiveRunsShowTheirProgressWithoutButtons) {
 }
 
 TEST_F(LiveRun, APassiveRunThatFailsEndsWithThree) {
-  const std::u16string staging = kProjDir + u" (installation en cours)";
-  CreateDirectoryW(W(staging), nullptr);
-  WriteFileText(staging + u"\\mine.prj", "the user's work");
-  SetupProcess setup(u"/passive /noprogram");
+  // The program's last file cannot be written: a folder stands in its place.
+  CreateDirectoryW(W(kInstallDir), nullptr);
+  CreateDirectoryW(W(kInstallDir + u"\\Uninstall.exe"), nullptr);
+  SetupProcess setup(u"/passive /noprojects");
   const Process::Ending ending = setup.WatchUntilExit(kRunLimit);
   EXPECT_TRUE(ending.Saw(InstallCaption()));
   EXPECT_EQ(ending.ExitCode, std::optional<DWORD>(3));
-  EXPECT_TRUE(ReadFileBytes(staging + u"\\mine.prj") == "the user's work");
+  EXPECT_TRUE(IsFolder(kInstallDir + u"\\Uninstall.exe"));
 }
