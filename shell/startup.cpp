@@ -7,15 +7,11 @@
 #include "platform/textCodec.h"
 #include "util/utlDialogs.h"
 #include "util/utlFiles.h"
+#include "util/utlStrings.h"
 
 using fsys::PathSep;
 
 namespace {
-std::u16string Decimal(int n) {
-  const std::string digits = std::to_string(n);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 std::u16string JoinPath(std::u16string path, std::initializer_list<std::u16string_view> names) {
   for (const auto name : names) (path += PathSep) += name;
   return path;

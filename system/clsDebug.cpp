@@ -32,11 +32,6 @@ std::u16string LineStamp(const LocalDateTime& t) {
 
 constexpr std::int64_t kDay = 86'400'000;
 
-std::u16string Decimal(long long n) {
-  const std::string digits = std::to_string(n);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 std::u16string Fixed(float value, std::int32_t NbDec) {
   return FmtFloatDot(u"%." + Decimal(NbDec) + u"f", value);
 }

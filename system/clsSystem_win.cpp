@@ -18,6 +18,7 @@
 #include "platform/scoped_win.h"
 #include "platform/systemLibrary_win.h"
 #include "platform/wideText_win.h"
+#include "util/utlStrings.h"
 
 std::unique_ptr<GenSys> MakeSystemServices() { return std::make_unique<WinSys>(); }
 
@@ -96,11 +97,6 @@ void DeleteKey(HKEY root, const std::u16string& subKey) {
     deleteKeyEx(root, W(subKey), RegView, 0);
   else
     RegDeleteKeyW(root, W(subKey));
-}
-
-std::u16string Decimal(unsigned number) {
-  const std::string digits = std::to_string(number);
-  return std::u16string(digits.begin(), digits.end());
 }
 
 }  // namespace

@@ -274,14 +274,16 @@ std::u16string NormSep(std::u16string_view text, char16_t separator) {
 
 std::u16string Guillemets(std::u16string_view text) { return u"« " + std::u16string(text) + u" »"; }
 
+std::u16string Decimal(long long value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
 std::u16string ZeroPadded(std::uint64_t value, int width) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value > 0);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), u'0');
-  return digits;
+  const std::string digits = std::to_string(value);
+  std::u16string padded(digits.begin(), digits.end());
+  if (static_cast<int>(padded.size()) < width) padded.insert(0, width - padded.size(), u'0');
+  return padded;
 }
 
 std::u16string DateKey(std::u16string_view date) {

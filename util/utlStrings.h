@@ -46,7 +46,9 @@ std::u16string NormSep(std::u16string_view text, char16_t separator);
 // The text between French quotation marks: « text ».
 std::u16string Guillemets(std::u16string_view text);
 
-// The decimal digits of value, with zeros before them up to width digits.
+// The decimal digits of value, with its sign; and with zeros before them up to width
+// digits.
+std::u16string Decimal(long long value);
 std::u16string ZeroPadded(std::uint64_t value, int width = 1);
 
 // "DD/MM/YY" or "DD/MM/YYYY" as year + month + day, "20" put before a two-digit year;
