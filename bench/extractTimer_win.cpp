@@ -14,7 +14,7 @@
 
 #include "install/payload.h"
 #include "shell/defGlVar.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 

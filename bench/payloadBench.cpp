@@ -35,7 +35,7 @@
 #include "install/payload.h"
 #include "install/zipReader.h"
 #include "tools/zipWriter.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/textCodec.h"
 #include "util/utlFiles.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "util/appError.h"
+#include "platform/appError.h"
 
 struct InstallChoices {
   bool Program = true;          // "Installation d'Orvelin"

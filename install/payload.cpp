@@ -9,7 +9,7 @@
 #include "install/runProgress.h"
 #include "install/zipReader.h"
 #include "shell/defGlVar.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
 #include "util/utlFiles.h"

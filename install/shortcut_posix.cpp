@@ -1,6 +1,6 @@
 // Outside Windows a shortcut is a small text file naming its target and working folder.
 #include "install/shortcut.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
 

@@ -7,7 +7,7 @@
 #include "install/shortcut.h"
 #include "platform/scoped_win.h"
 #include "platform/wideText_win.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 
 void WritePlatformShortcut(const ShortcutRequest& request) {
   ComPtr<IUnknown> object;

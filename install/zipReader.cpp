@@ -9,7 +9,7 @@
 
 #include "install/runProgress.h"
 #include "install/zipFormat.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/textCodec.h"
 #include "util/utlFiles.h"
 

@@ -9,12 +9,18 @@
 #include <map>
 #include <mutex>
 
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/textCodec.h"
-#include "util/utlStrings.h"
 
 namespace {
+// Resource names are matched without regard to case: the files are named in upper case.
+std::u16string UpperCase(std::u16string name) {
+  for (char16_t& c : name)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return name;
+}
+
 std::u16string& Folder() {
   static std::u16string folder;
   return folder;
@@ -62,7 +68,7 @@ void ForgetDataResources() {
 }
 
 std::string_view ReadDataResource(const std::u16string& name) {
-  const std::string path = Utf16ToUtf8(Folder() + u"/" + StrUpper(name));
+  const std::string path = Utf16ToUtf8(Folder() + u"/" + UpperCase(name));
   std::lock_guard<std::mutex> lock(guard);
   auto found = mapped.find(path);
   if (found == mapped.end()) {

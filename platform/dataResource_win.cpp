@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/wideText_win.h"
 

@@ -2,7 +2,7 @@
 // reading of reparse-point tags.
 #include "platform/fileSystemErrors.h"
 
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/fileSystem.h"
 
 namespace fsys {

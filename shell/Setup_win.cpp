@@ -19,7 +19,7 @@
 #include "ui/pageStyle_win.h"
 #include "ui/form_win.h"
 #include "util/FSInput_win.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/systemLibrary_win.h"
 #include "util/utlDialogs.h"
 #include "platform/wideText_win.h"

@@ -8,7 +8,7 @@
 #include "install/uninstallRun.h"
 #include "shell/defGlVar.h"
 #include "shell/folderChoice.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/clock.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"

@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
 #include "shell/defGlVar.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"

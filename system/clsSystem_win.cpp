@@ -14,7 +14,7 @@
 
 #include "system/regValueText.h"
 #include "system/winSys.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/scoped_win.h"
 #include "platform/systemLibrary_win.h"
 #include "platform/wideText_win.h"

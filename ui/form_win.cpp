@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "resources/resourceIds.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/systemLibrary_win.h"
 #include "platform/wideText_win.h"
 #include "util/dpi_win.h"

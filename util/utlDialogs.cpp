@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "util/utlStrings.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "util/dpi_win.h"
 #include "platform/systemError_win.h"
 #include "util/utlDialogs_win.h"

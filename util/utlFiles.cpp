@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
 #include "util/utlDialogs.h"

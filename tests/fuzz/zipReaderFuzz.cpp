@@ -16,7 +16,7 @@
 #include "shell/defGlVar.h"
 #include "tests/support/tempDir.h"
 #include "tools/zipWriter.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
 #include "util/utlFiles.h"

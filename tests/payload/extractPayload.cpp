@@ -6,7 +6,7 @@
 
 #include "install/payload.h"
 #include "shell/defGlVar.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/textCodec.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "util/appError.h"
+#include "platform/appError.h"
 
 // The message, or "(no error)" when the call raises none.
 template <class Call>

@@ -1,6 +1,6 @@
 #include "tests/support/memoryRegistry.h"
 
-#include "util/appError.h"
+#include "platform/appError.h"
 
 namespace {
 std::u16string Fold(std::u16string_view text) {

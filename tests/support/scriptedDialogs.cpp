@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/textCodec.h"
 
 ScriptedDialogs::ScriptedDialogs() : previous_(SetDialogBackend(this)) {}

@@ -5,7 +5,7 @@
 #include "install/runProgress.h"
 #include "shell/defGlVar.h"
 #include "tests/support/installerFixture.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 

@@ -14,7 +14,7 @@
 #include "tests/support/scriptedDialogs.h"
 #include "tests/support/tempDir.h"
 #include "tools/zipWriter.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
 #include "util/utlFiles.h"

@@ -5,7 +5,7 @@
 #include "shell/defGlVar.h"
 #include "shell/folderChoice.h"
 #include "tests/support/installerFixture.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/fileSystem.h"
 #include "util/utlDialogs.h"
 #include "util/utlFiles.h"

@@ -11,7 +11,7 @@
 #include "tests/support/fileStamp.h"
 #include "tests/support/tempDir.h"
 #include "tools/zipWriter.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
 

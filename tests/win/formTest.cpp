@@ -18,7 +18,7 @@
 #include "ui/pageStyle_win.h"
 #include "ui/taskbar_win.h"
 #include "util/utlDialogs.h"
-#include "util/appError.h"
+#include "platform/appError.h"
 
 namespace {
 constexpr int kButton = 101;

@@ -1,4 +1,4 @@
-#include "util/appError.h"
+#include "platform/appError.h"
 
 #include <new>
 
