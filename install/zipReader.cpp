@@ -4,8 +4,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <string_view>
+#include <thread>
 
 #include "install/runProgress.h"
 #include "install/zipFormat.h"
@@ -69,6 +73,65 @@ public:
 
 private:
   fsys::File& file_;
+};
+
+// Runs jobs on a thread of its own, one at a time: Run waits until the job before is
+// done, so that at most one is in hand and the caller knows which buffer is free. The
+// first job that throws stops the jobs; its exception is thrown again, on the caller's
+// thread, by the next Run or Wait.
+class Worker {
+public:
+  Worker() : thread_([this] { Serve(); }) {}
+  ~Worker() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();  // after the job in hand, if any: nothing runs once the caller has gone
+  }
+
+  void Run(std::function<void()> job) {
+    std::unique_lock lock(mutex_);
+    WaitIdle(lock);
+    job_ = std::move(job);
+    changed_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    WaitIdle(lock);
+  }
+
+private:
+  void WaitIdle(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [this] { return !job_; });
+    if (failure_) std::rethrow_exception(failure_);
+  }
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return job_ || stopping_; });
+      if (!job_) return;
+      lock.unlock();  // the caller meanwhile inflates the next entry
+      std::exception_ptr failure;
+      try {
+        job_();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      failure_ = failure;
+      job_ = nullptr;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> job_;  // the job in hand; set and cleared under the lock
+  std::exception_ptr failure_;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts once the rest is ready
 };
 
 struct InflateStream {
@@ -205,7 +268,7 @@ void ZipReader::ReadCentralDirectory() {
 // The whole-entry buffers at once at their largest: grown entry by entry, the memory
 // given back would stay with the process's heap, and its peak would grow with the
 // archive instead of staying at the largest entry.
-void ZipReader::ReserveWholeBuffers() {
+void ZipReader::ReserveWholeBuffers(std::size_t unpackedBuffers) {
   std::size_t largestPacked = 1, largestUnpacked = 0;
   for (const ZipEntry& entry : entries_)
     if (entry.Size <= wholeLimit_ && entry.CompressedSize <= wholeLimit_) {
@@ -214,27 +277,52 @@ void ZipReader::ReserveWholeBuffers() {
     }
   try {
     packed_.Reserve(largestPacked);
-    unpacked_.Reserve(largestUnpacked + 1);
+    for (std::size_t i = 0; i < unpackedBuffers; ++i) unpacked_[i].Reserve(largestUnpacked + 1);
   } catch (const std::bad_alloc&) {
     packed_ = {};
-    unpacked_ = {};  // each entry tries again, and streams when it cannot have them
+    for (Buffer& buffer : unpacked_) buffer = {};  // each entry tries again, and streams when it cannot have them
   }
 }
 
+// Each entry is inflated here while the one before it is written by the worker, from
+// the other unpacked buffer. An entry that does not go whole (too large, damaged, no
+// memory) streams here, once the worker is done: it is written while it is inflated.
 void ZipReader::ExtractAll(const std::u16string& destination) {
-  ReserveWholeBuffers();
+  ReserveWholeBuffers(2);
+  Worker writer;
+  std::size_t next = 0;  // the unpacked buffer that the worker does not hold
   for (const ZipEntry& entry : entries_) {
-    std::u16string relative = entry.Name;
-    std::replace(relative.begin(), relative.end(), u'/', PathSep);
-    MakeFolders(entry, destination, relative);
-    ExtractEntry(entry, destination + PathSep + relative, destination);
+    Buffer& buffer = unpacked_[next];
+    bool whole = false;
+    try {
+      whole = InflateWhole(entry, buffer);
+    } catch (const AppError&) {
+      // An archive that cannot be read: the streaming path meets the error again, in
+      // its place after the entries before it and in the words of the entry.
+    }
+    if (whole) {
+      writer.Run([this, &entry, &destination, &buffer] {
+        WriteEntry(entry, destination, [&](fsys::File& file) {
+          file.Write(buffer.data.get(), entry.Size);
+          return std::u16string();
+        });
+      });
+      next ^= 1;
+    } else {
+      writer.Wait();
+      WriteEntry(entry, destination, [&](fsys::File& file) { return InflateStreaming(entry, &file); });
+    }
   }
+  writer.Wait();
 }
 
 void ZipReader::VerifyAll() {
-  ReserveWholeBuffers();
-  for (const ZipEntry& entry : entries_)
-    if (const std::u16string failure = Inflate(entry, nullptr); !failure.empty()) FailEntry(entry.Name, failure);
+  ReserveWholeBuffers(1);
+  for (const ZipEntry& entry : entries_) {
+    if (InflateWhole(entry, unpacked_[0])) continue;
+    if (const std::u16string failure = InflateStreaming(entry, nullptr); !failure.empty())
+      FailEntry(entry.Name, failure);
+  }
 }
 
 // The destination with its missing parents, then the entry's folders below it one by
@@ -263,42 +351,32 @@ std::uint8_t* ZipReader::Buffer::Reserve(std::size_t n) {
   return data.get();
 }
 
-// The deflated bytes, the unpacked ones and the CRC-32 of the entry, checked before
-// anything is written.
-std::u16string ZipReader::Inflate(const ZipEntry& entry, fsys::File* out) {
-  if (entry.Size <= wholeLimit_ && entry.CompressedSize <= wholeLimit_) {
-    try {
-      if (InflateWhole(entry, out)) return {};
-    } catch (const std::bad_alloc&) {
-      // No room for the whole entry (nothing is written by then): it streams instead.
-      packed_ = {};
-      unpacked_ = {};
-    }
-  }
-  // Too large to be held whole, or damaged: the streaming path tells what is wrong with
-  // it in the words that the reader always used.
-  return InflateStreaming(entry, out);
-}
-
-// The entry read whole, inflated whole by libdeflate and written in one write when its
-// sizes and CRC-32 hold; false, with nothing written, otherwise.
-bool ZipReader::InflateWhole(const ZipEntry& entry, fsys::File* out) {
+// The entry read whole and inflated whole by libdeflate into unpacked, when it is within
+// the bound and its sizes and CRC-32 hold; false otherwise, and when there is no room
+// for it: it then streams, which tells what is wrong with it in the words that the
+// reader always used.
+bool ZipReader::InflateWhole(const ZipEntry& entry, Buffer& unpacked) {
+  if (entry.Size > wholeLimit_ || entry.CompressedSize > wholeLimit_) return false;
   if (!decompressor_) {
     decompressor_.reset(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!decompressor_) return false;
   }
-  // One byte more than announced: an entry that gives more is told from one that fits.
-  std::uint8_t* const packed = packed_.Reserve(std::max<std::size_t>(entry.CompressedSize, 1));
-  std::uint8_t* const unpacked = unpacked_.Reserve(std::size_t{entry.Size} + 1);
-  if (bytes_->ReadAt(entry.DataOffset, packed, entry.CompressedSize) != entry.CompressedSize) return false;
-  std::size_t consumed = 0, produced = 0;
-  const libdeflate_result result = libdeflate_deflate_decompress_ex(
-      decompressor_.get(), packed, entry.CompressedSize, unpacked, std::size_t{entry.Size} + 1, &consumed, &produced);
-  if (result != LIBDEFLATE_SUCCESS || consumed != entry.CompressedSize || produced != entry.Size ||
-      libdeflate_crc32(0, unpacked, produced) != entry.Crc32)
+  try {
+    // One byte more than announced: an entry that gives more is told from one that fits.
+    std::uint8_t* const packed = packed_.Reserve(std::max<std::size_t>(entry.CompressedSize, 1));
+    std::uint8_t* const out = unpacked.Reserve(std::size_t{entry.Size} + 1);
+    if (bytes_->ReadAt(entry.DataOffset, packed, entry.CompressedSize) != entry.CompressedSize) return false;
+    std::size_t consumed = 0, produced = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(
+        decompressor_.get(), packed, entry.CompressedSize, out, std::size_t{entry.Size} + 1, &consumed, &produced);
+    return result == LIBDEFLATE_SUCCESS && consumed == entry.CompressedSize && produced == entry.Size &&
+           libdeflate_crc32(0, out, produced) == entry.Crc32;
+  } catch (const std::bad_alloc&) {
+    // Not the buffer that the worker may be writing from: only this one goes.
+    packed_ = {};
+    unpacked = {};
     return false;
-  if (out) out->Write(unpacked, produced);
-  return true;
+  }
 }
 
 // Streams the entry's deflated bytes through zlib's inflate into out, checking the sizes
@@ -342,17 +420,21 @@ std::u16string ZipReader::InflateStreaming(const ZipEntry& entry, fsys::File* ou
   return {};
 }
 
-// Inflates the entry into path, a file created new. On any failure the file is removed
-// again, whatever it holds by then, and the error names the entry.
-void ZipReader::ExtractEntry(const ZipEntry& entry, const std::u16string& path,
-                             const std::u16string& destination) {
+// Makes the entry's folders, then its file, created new and filled by fill. On any
+// failure the file is removed again, whatever it holds by then, and the error names the
+// entry.
+void ZipReader::WriteEntry(const ZipEntry& entry, const std::u16string& destination, const Fill& fill) {
+  std::u16string relative = entry.Name;
+  std::replace(relative.begin(), relative.end(), u'/', PathSep);
+  MakeFolders(entry, destination, relative);
+  const std::u16string path = destination + PathSep + relative;
   if (fsys::IsFile(path)) fsys::ResetAttributes(path, destination);  // a read-only file of an earlier installation
 
   std::u16string failure;
   std::optional<fsys::File> out;
   try {
     out = fsys::File::CreateNew(path, destination);
-    failure = Inflate(entry, &*out);
+    failure = fill(*out);
   } catch (const AppError& error) {
     if (failure.empty()) failure = Continued(error.Message());
   }

@@ -5,10 +5,13 @@
 // Entries up to a bound (16 MiB packed and unpacked) are read whole and inflated by
 // libdeflate into one buffer, checked and written at once; larger ones, and any entry
 // that libdeflate finds damaged, are streamed through zlib's inflate in bounded
-// chunks, which also gives the reason of a failure. Memory stays within about twice
-// the bound whatever the archive's size.
+// chunks, which also gives the reason of a failure. An extraction writes each whole
+// entry on a thread of its own while the next one is inflated, so it holds two
+// unpacked buffers: memory stays within about three times the bound whatever the
+// archive's size.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +61,9 @@ public:
   // and MS-DOS attributes set. An entry that fails leaves no file of its own behind;
   // the entries before it stay. Nothing is written through a link below destination:
   // a folder on the way that is a link fails the entry, a file that is one is removed.
+  // Whole entries are written by a second thread while the next one is inflated; the
+  // files and folders are still made one entry after the other, and every error is
+  // thrown here, on the calling thread.
   void ExtractAll(const std::u16string& destination);
   // Checks every entry as ExtractAll would, sizes and CRC-32 included, with nothing
   // written: the same error for the same fault.
@@ -72,13 +78,21 @@ public:
   void SetWholeEntryLimit(std::uint32_t bytes) { wholeLimit_ = bytes; }
 
 private:
+  // The whole-entry buffers, grown to the largest entry that needs them.
+  struct Buffer {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+    std::uint8_t* Reserve(std::size_t n);
+  };
+  // Writes an entry's bytes into its new file: the reason of a failure, or nothing.
+  using Fill = std::function<std::u16string(fsys::File&)>;
+
   void ReadCentralDirectory();
-  void ReserveWholeBuffers();
+  void ReserveWholeBuffers(std::size_t unpackedBuffers);
   void MakeFolders(const ZipEntry& entry, const std::u16string& destination, const std::u16string& relative);
-  void ExtractEntry(const ZipEntry& entry, const std::u16string& path, const std::u16string& destination);
+  void WriteEntry(const ZipEntry& entry, const std::u16string& destination, const Fill& fill);
+  bool InflateWhole(const ZipEntry& entry, Buffer& unpacked);
   // out: where the bytes go; nothing is written when it is null.
-  std::u16string Inflate(const ZipEntry& entry, fsys::File* out);
-  bool InflateWhole(const ZipEntry& entry, fsys::File* out);
   std::u16string InflateStreaming(const ZipEntry& entry, fsys::File* out);
   [[noreturn]] void Fail(const std::u16string& detail) const;
   [[noreturn]] void FailEntry(const std::u16string& name, const std::u16string& detail) const;
@@ -89,12 +103,8 @@ private:
   ArchiveBytes* bytes_;
   std::vector<ZipEntry> entries_;
   std::uint32_t wholeLimit_ = kWholeEntryLimit;
-  // The whole-entry buffers, grown to the largest entry that needs them.
-  struct Buffer {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size = 0;
-    std::uint8_t* Reserve(std::size_t n);
-  };
-  Buffer packed_, unpacked_;
+  // Two unpacked buffers: one being written while the next entry is inflated into the
+  // other. A check uses the first only.
+  Buffer packed_, unpacked_[2];
   std::shared_ptr<libdeflate_decompressor> decompressor_;
 };

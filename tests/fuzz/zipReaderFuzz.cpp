@@ -1,6 +1,7 @@
 // Any bytes as an archive: ExtractPayload, fed the bytes as the hexadecimal text of a
 // resource (so that they go the whole new way: decoded in blocks into the temporary
-// archive, entries inflated whole by libdeflate), extracts them or refuses them with
+// archive, entries inflated whole by libdeflate while the one before is written on a
+// thread of its own), extracts them or refuses them with
 // AppError; it never crashes, never reads out of bounds and never writes outside the
 // destination. And it does exactly what the reader always did: the same bytes
 // extracted by a reader that streams every entry through zlib, as before, give the

@@ -25,9 +25,9 @@ Bytes AsBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // Larger than the reader's buffers and not compressible, so that the data of this entry
 // is read and inflated in several rounds.
-Bytes Noise(std::size_t size) {
+Bytes Noise(std::size_t size, std::uint32_t seed = 2463534242u) {
   Bytes data(size);
-  std::uint32_t x = 2463534242u;
+  std::uint32_t x = seed;
   for (auto& b : data) {
     x ^= x << 13, x ^= x >> 17, x ^= x << 5;
     b = static_cast<std::uint8_t>(x);
@@ -215,6 +215,62 @@ TEST(ZipReader, FailingEntryLeavesNoFileAndEarlierEntriesStay) {
   EXPECT_TRUE(fsys::IsFile(Join(dest, u"lisez-moi.txt")));
   EXPECT_TRUE(fsys::IsFile(Join(Join(dest, u"Aide"), u"vide.htm")));
   EXPECT_EQ(Names(Join(Join(dest, u"Aide"), u"images")), std::set<std::u16string>{});
+}
+
+// A fault at the third of five entries, on either side of the extraction: inflating it
+// (its CRC-32) or writing it (a folder where its file goes). The entries before it are
+// written whole, each with its own content; neither its file nor any later entry's
+// file or folder exists. The fourth entry is the large one: under the bound of 1000
+// bytes it streams while the others go whole.
+TEST(ZipReader, AFailingEntryStopsTheExtractionWhereItIs) {
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+    bool folderInTheWay;
+    std::u16string error;
+  };
+  const Case cases[] = {
+      {"CRC-32", [](Bytes& z) { SetBoth32(z, 2, L::Crc32, C::Crc32, Central32(z, 2, C::Crc32) ^ 1); }, false,
+       u"le contrôle CRC-32 a échoué"},
+      {"folder in the way", [](Bytes&) {}, true, u"trois.txt"},
+  };
+  const char* names[] = {"un.txt", "deux.txt", "trois.txt", "quatre.txt", "suite/cinq.txt"};
+  const std::size_t sizes[] = {700, 800, 900, 100 * 1024, 600};
+  std::vector<Bytes> contents;
+  ZipWriter writer;
+  for (std::uint32_t i = 0; i < std::size(names); ++i) {
+    contents.push_back(Noise(sizes[i], i + 1));
+    writer.Add(names[i], {2024, 3, 1, 8, 0, 0, 0}, contents.back());
+  }
+  const Bytes archive = writer.Finish();
+
+  for (const std::uint32_t limit : kWholeLimits)
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(limit);
+    TempDir tmp;
+    Bytes zip = archive;
+    c.damage(zip);
+    Save(tmp / u"a.zip", zip);
+    const auto dest = tmp / u"dest";
+    fsys::MakeDir(dest);
+    if (c.folderInTheWay) fsys::MakeDir(Join(dest, u"trois.txt"));
+    try {
+      ZipReader reader(tmp / u"a.zip");
+      reader.SetWholeEntryLimit(limit);
+      reader.ExtractAll(dest);
+      ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+      EXPECT_NE(e.Message().find(u"\"trois.txt\""), std::u16string::npos) << Utf16ToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(c.error), std::u16string::npos) << Utf16ToUtf8(e.Message());
+    }
+    for (std::size_t i = 0; i < 2; ++i)
+      EXPECT_EQ(ReadAll(Join(dest, Utf8ToUtf16(names[i]))), std::string(contents[i].begin(), contents[i].end()))
+          << names[i];
+    EXPECT_EQ(Names(dest), (c.folderInTheWay ? std::set<std::u16string>{u"un.txt", u"deux.txt", u"trois.txt"}
+                                             : std::set<std::u16string>{u"un.txt", u"deux.txt"}));
+    EXPECT_EQ(fsys::IsDir(Join(dest, u"trois.txt")), c.folderInTheWay);
+  }
 }
 
 TEST(ZipReader, LinkAtAnEntryPathIsNeverWrittenThrough) {
