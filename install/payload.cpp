@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "install/runProgress.h"
@@ -87,6 +88,10 @@ std::uint64_t ExtractPayload(const std::u16string& resourceName, const std::u16s
   } catch (const std::bad_alloc&) {
     // The buffers are bounded, whatever the payload; the system had not even those.
     throw AppError(u"Mémoire insuffisante pour extraire l'archive \"" + path +
+                   u"\". Fermez d'autres programmes, puis relancez l'installation.");
+  } catch (const std::system_error&) {
+    // The writing thread could not be started: the system lacks resources as well.
+    throw AppError(u"Ressources du système insuffisantes pour extraire l'archive \"" + path +
                    u"\". Fermez d'autres programmes, puis relancez l'installation.");
   }
 }
