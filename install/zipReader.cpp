@@ -169,19 +169,35 @@ void ZipReader::FailEntry(const std::u16string& name, const std::u16string& deta
                  u"\" : " + detail + u".");
 }
 
-void ZipReader::ReadCentralDirectory() {
-  using zip::EndRecord, zip::CentralHeader, zip::LocalHeader;
-  const auto readExactly = [this](std::uint64_t offset, std::uint8_t* data, std::size_t size) {
-    if (bytes_->ReadAt(offset, data, size) != size) Fail(u"elle est tronquée");
-  };
+void ZipReader::ReadExactly(std::uint64_t offset, std::uint8_t* data, std::size_t size) {
+  if (bytes_->ReadAt(offset, data, size) != size) Fail(u"elle est tronquée");
+}
 
-  // The end record: searched backwards, its comment reaching exactly the end of the file.
+void ZipReader::ReadCentralDirectory() {
+  std::uint64_t endOffset = 0;
+  const zip::EndRecord end = ReadEndRecord(endOffset);
+  std::vector<std::uint8_t> central(end.CentralSize);
+  ReadExactly(end.CentralOffset, central.data(), central.size());
+  std::size_t pos = 0;
+  for (unsigned i = 0; i < end.Entries; ++i) {
+    zip::CentralHeader header{};
+    std::string_view rawName;
+    ZipEntry entry = ReadCentralHeader(central, pos, header, rawName);
+    ReadLocalHeader(header, rawName, end.CentralOffset, entry);
+    entries_.push_back(std::move(entry));
+  }
+  if (pos != central.size()) Fail(u"son répertoire central est endommagé");
+}
+
+// The end record: searched backwards, its comment reaching exactly the end of the file.
+zip::EndRecord ZipReader::ReadEndRecord(std::uint64_t& endOffset) {
+  using zip::EndRecord;
   const std::uint64_t fileSize = bytes_->Size();
   if (fileSize < EndRecord::kSize) Fail(u"ce n'est pas une archive ZIP, ou elle est tronquée");
   const std::size_t tailSize =
       static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, EndRecord::kSize + EndRecord::kMaxComment));
   std::vector<std::uint8_t> tail(tailSize);
-  readExactly(fileSize - tailSize, tail.data(), tailSize);
+  ReadExactly(fileSize - tailSize, tail.data(), tailSize);
   std::size_t at = tailSize - EndRecord::kSize + 1;
   for (;;) {
     if (at == 0) Fail(u"ce n'est pas une archive ZIP, ou elle est tronquée");
@@ -190,12 +206,11 @@ void ZipReader::ReadCentralDirectory() {
         at + EndRecord::kSize + zip::Get16(&tail[at + EndRecord::Offset::CommentLength]) == tailSize)
       break;
   }
-  const std::uint64_t endOffset = fileSize - tailSize + at;
+  endOffset = fileSize - tailSize + at;
   const EndRecord end = zip::Read<EndRecord>(&tail[at]);
-  tail = {};
 
   std::uint8_t locator[4] = {};
-  if (endOffset >= 20) readExactly(endOffset - 20, locator, sizeof locator);
+  if (endOffset >= 20) ReadExactly(endOffset - 20, locator, sizeof locator);
   if (end.Entries == zip::kZip64Marker16 || end.EntriesOnDisk == zip::kZip64Marker16 ||
       end.CentralSize == zip::kZip64Marker32 || end.CentralOffset == zip::kZip64Marker32 ||
       zip::Get32(locator) == zip::kZip64LocatorSignature)
@@ -204,65 +219,64 @@ void ZipReader::ReadCentralDirectory() {
     Fail(u"les archives en plusieurs volumes ne sont pas prises en charge");
   if (std::uint64_t{end.CentralOffset} + end.CentralSize > endOffset)
     Fail(u"son répertoire central sort du fichier");
+  return end;
+}
 
-  std::vector<std::uint8_t> central(end.CentralSize);
-  readExactly(end.CentralOffset, central.data(), central.size());
-  std::size_t pos = 0;
-  for (unsigned i = 0; i < end.Entries; ++i) {
-    if (central.size() - pos < CentralHeader::kSize || zip::Get32(&central[pos]) != zip::kCentralSignature)
-      Fail(u"son répertoire central est endommagé");
-    const CentralHeader h = zip::Read<CentralHeader>(&central[pos]);
-    const std::size_t recordSize = CentralHeader::kSize + h.NameLength + h.ExtraLength + h.CommentLength;
-    if (central.size() - pos < recordSize) Fail(u"son répertoire central est endommagé");
-    const std::string_view rawName(reinterpret_cast<const char*>(&central[pos + CentralHeader::kSize]),
-                                   h.NameLength);
-    pos += recordSize;
+ZipEntry ZipReader::ReadCentralHeader(const std::vector<std::uint8_t>& central, std::size_t& pos,
+                                      zip::CentralHeader& header, std::string_view& rawName) {
+  using zip::CentralHeader;
+  if (central.size() - pos < CentralHeader::kSize || zip::Get32(&central[pos]) != zip::kCentralSignature)
+    Fail(u"son répertoire central est endommagé");
+  header = zip::Read<CentralHeader>(&central[pos]);
+  const CentralHeader& h = header;
+  const std::size_t recordSize = CentralHeader::kSize + h.NameLength + h.ExtraLength + h.CommentLength;
+  if (central.size() - pos < recordSize) Fail(u"son répertoire central est endommagé");
+  rawName = std::string_view(reinterpret_cast<const char*>(&central[pos + CentralHeader::kSize]), h.NameLength);
+  pos += recordSize;
 
-    ZipEntry entry;
-    entry.Name = Utf8ToUtf16(rawName);
-    if (h.CompressedSize == zip::kZip64Marker32 || h.Size == zip::kZip64Marker32 ||
-        h.LocalHeaderOffset == zip::kZip64Marker32 || h.DiskStart == zip::kZip64Marker16)
-      FailEntry(entry.Name, u"le format ZIP64 n'est pas pris en charge");
-    if (h.DiskStart != 0) Fail(u"les archives en plusieurs volumes ne sont pas prises en charge");
-    if (h.Flags & zip::kFlagEncrypted) FailEntry(entry.Name, u"elle est chiffrée");
-    if (h.Flags & zip::kFlagDataDescriptor)
-      FailEntry(entry.Name, u"elle utilise un descripteur de données, non pris en charge");
-    if (h.Flags & ~zip::kFlagsSupported)
-      FailEntry(entry.Name, u"indicateurs non pris en charge (" + Hex16(h.Flags) + u")");
-    if (h.Method != zip::kMethodDeflate)
-      FailEntry(entry.Name, u"méthode de compression non prise en charge (" + Ascii(std::to_string(h.Method)) + u")");
-    if (!(h.Flags & zip::kFlagUtf8) && !IsAscii(rawName))
-      FailEntry(entry.Name, u"son nom n'est pas codé en UTF-8");
-    if (const zip::NameFault fault = zip::CheckEntryName(rawName); fault != zip::NameFault::None)
-      FailEntry(entry.Name, std::u16string(u"nom refusé, ") + NameFaultText(fault));
-    const zip::DosStamp stamp{h.Date, h.Time};
-    if (!zip::IsValidDosStamp(stamp)) FailEntry(entry.Name, u"sa date est invalide");
+  ZipEntry entry;
+  entry.Name = Utf8ToUtf16(rawName);
+  if (h.CompressedSize == zip::kZip64Marker32 || h.Size == zip::kZip64Marker32 ||
+      h.LocalHeaderOffset == zip::kZip64Marker32 || h.DiskStart == zip::kZip64Marker16)
+    FailEntry(entry.Name, u"le format ZIP64 n'est pas pris en charge");
+  if (h.DiskStart != 0) Fail(u"les archives en plusieurs volumes ne sont pas prises en charge");
+  if (h.Flags & zip::kFlagEncrypted) FailEntry(entry.Name, u"elle est chiffrée");
+  if (h.Flags & zip::kFlagDataDescriptor)
+    FailEntry(entry.Name, u"elle utilise un descripteur de données, non pris en charge");
+  if (h.Flags & ~zip::kFlagsSupported)
+    FailEntry(entry.Name, u"indicateurs non pris en charge (" + Hex16(h.Flags) + u")");
+  if (h.Method != zip::kMethodDeflate)
+    FailEntry(entry.Name, u"méthode de compression non prise en charge (" + Ascii(std::to_string(h.Method)) + u")");
+  if (!(h.Flags & zip::kFlagUtf8) && !IsAscii(rawName)) FailEntry(entry.Name, u"son nom n'est pas codé en UTF-8");
+  if (const zip::NameFault fault = zip::CheckEntryName(rawName); fault != zip::NameFault::None)
+    FailEntry(entry.Name, std::u16string(u"nom refusé, ") + NameFaultText(fault));
+  const zip::DosStamp stamp{h.Date, h.Time};
+  if (!zip::IsValidDosStamp(stamp)) FailEntry(entry.Name, u"sa date est invalide");
 
-    // The local header must lie before the central directory and repeat what it says.
-    std::vector<std::uint8_t> local(LocalHeader::kSize + h.NameLength);
-    if (std::uint64_t{h.LocalHeaderOffset} + local.size() > end.CentralOffset)
-      FailEntry(entry.Name, u"son en-tête local sort du fichier");
-    readExactly(h.LocalHeaderOffset, local.data(), local.size());
-    if (zip::Get32(local.data()) != zip::kLocalSignature)
-      FailEntry(entry.Name, u"son en-tête local est absent");
-    const LocalHeader l = zip::Read<LocalHeader>(local.data());
-    const std::string_view localName(reinterpret_cast<const char*>(&local[LocalHeader::kSize]), h.NameLength);
-    if (l.Flags != h.Flags || l.Method != h.Method || l.Crc32 != h.Crc32 ||
-        l.CompressedSize != h.CompressedSize || l.Size != h.Size || l.NameLength != h.NameLength ||
-        localName != rawName)
-      FailEntry(entry.Name, u"son en-tête local ne correspond pas au répertoire central");
-    entry.DataOffset = std::uint64_t{h.LocalHeaderOffset} + LocalHeader::kSize + l.NameLength + l.ExtraLength;
-    if (entry.DataOffset + h.CompressedSize > end.CentralOffset)
-      FailEntry(entry.Name, u"ses données sortent du fichier");
+  entry.Modified = zip::FromDosStamp(stamp);
+  entry.DosAttributes = h.ExternalAttributes & 0xFF;
+  entry.Crc32 = h.Crc32;
+  entry.CompressedSize = h.CompressedSize;
+  entry.Size = h.Size;
+  return entry;
+}
 
-    entry.Modified = zip::FromDosStamp(stamp);
-    entry.DosAttributes = h.ExternalAttributes & 0xFF;
-    entry.Crc32 = h.Crc32;
-    entry.CompressedSize = h.CompressedSize;
-    entry.Size = h.Size;
-    entries_.push_back(std::move(entry));
-  }
-  if (pos != central.size()) Fail(u"son répertoire central est endommagé");
+// The local header must lie before the central directory and repeat what it says.
+void ZipReader::ReadLocalHeader(const zip::CentralHeader& h, std::string_view rawName, std::uint64_t centralOffset,
+                                ZipEntry& entry) {
+  using zip::LocalHeader;
+  std::vector<std::uint8_t> local(LocalHeader::kSize + h.NameLength);
+  if (std::uint64_t{h.LocalHeaderOffset} + local.size() > centralOffset)
+    FailEntry(entry.Name, u"son en-tête local sort du fichier");
+  ReadExactly(h.LocalHeaderOffset, local.data(), local.size());
+  if (zip::Get32(local.data()) != zip::kLocalSignature) FailEntry(entry.Name, u"son en-tête local est absent");
+  const LocalHeader l = zip::Read<LocalHeader>(local.data());
+  const std::string_view localName(reinterpret_cast<const char*>(&local[LocalHeader::kSize]), h.NameLength);
+  if (l.Flags != h.Flags || l.Method != h.Method || l.Crc32 != h.Crc32 || l.CompressedSize != h.CompressedSize ||
+      l.Size != h.Size || l.NameLength != h.NameLength || localName != rawName)
+    FailEntry(entry.Name, u"son en-tête local ne correspond pas au répertoire central");
+  entry.DataOffset = std::uint64_t{h.LocalHeaderOffset} + LocalHeader::kSize + l.NameLength + l.ExtraLength;
+  if (entry.DataOffset + h.CompressedSize > centralOffset) FailEntry(entry.Name, u"ses données sortent du fichier");
 }
 
 // The whole-entry buffers at once at their largest: grown entry by entry, the memory

@@ -15,12 +15,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/fileSystem.h"
 
 struct libdeflate_decompressor;
+namespace zip {
+struct EndRecord;
+struct CentralHeader;
+}  // namespace zip
 
 // Where the reader finds the archive's bytes: its file, or a text decoded as it is read.
 class ArchiveBytes {
@@ -87,7 +92,16 @@ private:
   // Writes an entry's bytes into its new file: the reason of a failure, or nothing.
   using Fill = std::function<std::u16string(fsys::File&)>;
 
+  // The archive's records, each checked as it is read: the end record (and where it
+  // lies), each central header in turn (pos moves past it), and the local header that an
+  // entry's central header names.
   void ReadCentralDirectory();
+  zip::EndRecord ReadEndRecord(std::uint64_t& endOffset);
+  ZipEntry ReadCentralHeader(const std::vector<std::uint8_t>& central, std::size_t& pos,
+                             zip::CentralHeader& header, std::string_view& rawName);
+  void ReadLocalHeader(const zip::CentralHeader& header, std::string_view rawName, std::uint64_t centralOffset,
+                       ZipEntry& entry);
+  void ReadExactly(std::uint64_t offset, std::uint8_t* data, std::size_t size);
   void ReserveWholeBuffers(std::size_t unpackedBuffers);
   void MakeFolders(const ZipEntry& entry, const std::u16string& destination, const std::u16string& relative);
   void WriteEntry(const ZipEntry& entry, const std::u16string& destination, const Fill& fill);
