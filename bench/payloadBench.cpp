@@ -277,96 +277,74 @@ std::string MakeLargePayload(Scratch& scratch, std::size_t megabytes, std::size_
 
 const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--measure") == 0) return Launcher::Serve();
-  Launcher launcher(argv[0]);  // before anything large is mapped or allocated here
+struct Options {
+  std::string Folder = ORVELIN_PAYLOAD_DIR;
+  int Runs = 5;
+  std::vector<std::size_t> Growth = {100, 400};
+};
 
-  std::string folder = ORVELIN_PAYLOAD_DIR;
-  int runs = 5;
-  std::vector<std::size_t> growth = {100, 400};
+// The command line; nothing when it is wrong.
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
+      options.Runs = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--growth") == 0 && i + 1 < argc) {
-      growth.clear();
+      options.Growth.clear();
       for (const char* p = argv[++i]; *p;) {
         char* end;
         const long mb = std::strtol(p, &end, 10);
-        if (mb > 0) growth.push_back(static_cast<std::size_t>(mb));
+        if (mb > 0) options.Growth.push_back(static_cast<std::size_t>(mb));
         p = *end ? end + 1 : end;
       }
     } else if (argv[i][0] != '-') {
-      folder = argv[i];
+      options.Folder = argv[i];
     } else {
-      std::fprintf(stderr, "usage: payload_bench [RESOURCE_FOLDER] [--runs N] [--growth MB,MB,...]\n");
-      return 2;
+      return std::nullopt;
     }
   }
+  return options;
+}
 
-  SetDataResourceFolder(Utf8ToUtf16(folder));
-  std::string_view hex;
-  try {
-    hex = ReadDataResource(u"Resource_1");
-  } catch (const AppError& error) {
-    std::fprintf(stderr, "%s: %s\n", folder.c_str(), Utf16ToUtf8(error.Message()).c_str());
-    return 2;
-  }
-  const std::string_view line = FirstLine(hex);
-  Scratch scratch;
-  const std::string archivePath = scratch.Path("Prog.zip");
+// The steps of ExtractPayload one by one, in this process, and the check before an install.
+struct Steps {
+  std::vector<double> Decode, DecodeBlocks, Write, Extract, Verify;
+  std::size_t ArchiveSize = 0, Entries = 0;
+  std::uint64_t Unpacked = 0;
+};
 
-  // The steps one by one, in this process.
-  std::vector<double> decode, decodeBlocks, write, extract, verify;
-  std::size_t archiveSize = 0, entries = 0;
-  std::uint64_t unpacked = 0;
+Steps MeasureSteps(std::string_view line, Scratch& scratch, const std::string& archivePath, int runs) {
+  Steps steps;
   std::vector<std::uint8_t> block(1024 * 1024);
   for (int r = 0; r < runs; ++r) {
     std::vector<std::uint8_t> archive;
-    decode.push_back(TimeOnce([&] { archive = HexToBytes(line); }));
-    decodeBlocks.push_back(TimeOnce([&] {
+    steps.Decode.push_back(TimeOnce([&] { archive = HexToBytes(line); }));
+    steps.DecodeBlocks.push_back(TimeOnce([&] {
       for (std::size_t at = 0; at < line.size(); at += 2 * block.size())
         HexToBytesInto(line.substr(at, 2 * block.size()), block.data());
     }));
-    archiveSize = archive.size();
-    write.push_back(TimeOnce([&] { WriteBytesToFile(Utf8ToUtf16(archivePath), archive); }));
+    steps.ArchiveSize = archive.size();
+    steps.Write.push_back(TimeOnce([&] { WriteBytesToFile(Utf8ToUtf16(archivePath), archive); }));
     const std::string dest = scratch.Fresh();
-    extract.push_back(TimeOnce([&] {
+    steps.Extract.push_back(TimeOnce([&] {
       ZipReader reader(Utf8ToUtf16(archivePath));
       reader.ExtractAll(Utf8ToUtf16(dest));
       reader.Close();
-      entries = reader.Entries().size();
-      unpacked = 0;
-      for (const auto& e : reader.Entries()) unpacked += e.Size;
+      steps.Entries = reader.Entries().size();
+      steps.Unpacked = 0;
+      for (const auto& e : reader.Entries()) steps.Unpacked += e.Size;
     }));
     DelDir(Utf8ToUtf16(dest));
     // The check before an install: every entry inflated from the hex text, nothing written.
-    verify.push_back(TimeOnce([] { VerifyPayload(u"Resource_1"); }));
+    steps.Verify.push_back(TimeOnce([] { VerifyPayload(u"Resource_1"); }));
   }
+  return steps;
+}
 
-  const auto whole = RunExtractPayload(launcher, scratch, folder, runs);
-  if (!whole) {
-    std::fprintf(stderr, "ExtractPayload failed\n");
-    return 1;
-  }
-
-  const double decodeMs = Median(decode), decodeBlocksMs = Median(decodeBlocks);
-  const double extractMs = Median(extract), wholeMs = whole->milliseconds;
-  const double hexGBs = hex.size() / decodeBlocksMs / 1e6;
-  std::printf("Resource_1: hex text %zu bytes (memory-mapped), archive %zu bytes, %zu entries, %llu bytes "
-              "unpacked; median of %d runs\n\n",
-              hex.size(), archiveSize, entries, static_cast<unsigned long long>(unpacked), runs);
-  std::printf("  %-44s %9.1f ms  %5.2f GB/s of hex text\n", "HexToBytes, in blocks of 1 MiB (ExtractPayload)",
-              decodeBlocksMs, hexGBs);
-  std::printf("  %-44s %9.1f ms  %5.2f GB/s of hex text\n", "HexToBytes, whole into a new array", decodeMs,
-              hex.size() / decodeMs / 1e6);
-  std::printf("  %-44s %9.1f ms\n", "temporary archive write", Median(write));
-  std::printf("  %-44s %9.1f ms\n", "extraction (ZipReader)", extractMs);
-  std::printf("  %-44s %9.1f ms\n", "check before the install (VerifyPayload)", Median(verify));
-  std::printf("  %-44s %9.1f ms  (%.1f ms of processor time)\n\n", "ExtractPayload, whole (own process)", wholeMs,
-              whole->cpuMilliseconds);
-
+// The peers on the same archive, with the ratios; their times by label.
+std::map<std::string, double> MeasurePeers(Launcher& launcher, Scratch& scratch, const std::string& archivePath,
+                                           int runs, double wholeMs, double extractMs) {
   std::printf("  %-44s %9s   %19s   %15s\n", "peer on the same archive", "time", "ExtractPayload/peer",
               "extraction/peer");
   std::map<std::string, double> peerMs;
@@ -379,42 +357,44 @@ int main(int argc, char** argv) {
     peerMs[peer.label] = *ms;
     std::printf("  %-44s %9.1f ms  %19.2f   %15.2f\n", peer.label, *ms, wholeMs / *ms, extractMs / *ms);
   }
+  return peerMs;
+}
 
-  const double peakMiB = whole->peakKiB / 1024.0;
-  std::printf("\n  peak memory of ExtractPayload: %.1f MiB\n", peakMiB);
-
-  // Growth: the same operation on larger archives.
-  std::printf("\n  growth of ExtractPayload (incompressible data beyond the sample; median of %d runs)\n",
-              std::min(runs, 3));
+// Growth: ExtractPayload on larger archives of incompressible data; the largest peak memory.
+long MeasureGrowth(Launcher& launcher, Scratch& scratch, const Options& options, const Steps& steps,
+                   const WholeRuns& whole, std::optional<double> bsdtarMs) {
+  const int runs = std::min(options.Runs, 3);
+  std::printf("\n  growth of ExtractPayload (incompressible data beyond the sample; median of %d runs)\n", runs);
   std::printf("  %-24s %14s %12s %10s %14s %12s\n", "archive", "bytes", "time", "MB/s", "peak memory",
               "bsdtar");
-  const auto growthRow = [&](const std::string& label, std::size_t bytes, double ms, long peakKiB,
-                             std::optional<double> bsdtarMs) {
+  const auto row = [](const std::string& label, std::size_t bytes, double ms, long peakKiB,
+                      std::optional<double> peerMs) {
     std::printf("  %-24s %14zu %9.0f ms %10.0f %10.1f MiB", label.c_str(), bytes, ms, bytes / ms / 1e3,
                 peakKiB / 1024.0);
-    if (bsdtarMs) std::printf(" %9.0f ms", *bsdtarMs);
+    if (peerMs) std::printf(" %9.0f ms", *peerMs);
     std::printf("\n");
   };
-  const auto bsdtarIt = peerMs.find("bsdtar -xf");
-  growthRow("sample (Resource_1)", archiveSize, wholeMs, whole->peakKiB,
-            bsdtarIt != peerMs.end() ? std::optional<double>(bsdtarIt->second) : std::nullopt);
-  long largestPeakKiB = whole->peakKiB;
-  for (const std::size_t mb : growth) {
+  row("sample (Resource_1)", steps.ArchiveSize, whole.milliseconds, whole.peakKiB, bsdtarMs);
+  long largestPeakKiB = whole.peakKiB;
+  for (const std::size_t mb : options.Growth) {
     std::size_t size = 0;
     const std::string large = MakeLargePayload(scratch, mb, size);
-    const auto run = RunExtractPayload(launcher, scratch, large, std::min(runs, 3));
-    const auto bsdtarMs = RunPeer(launcher, scratch, kPeers[1], large + ".zip", std::min(runs, 3));
+    const auto run = RunExtractPayload(launcher, scratch, large, runs);
+    const auto largeBsdtarMs = RunPeer(launcher, scratch, kPeers[1], large + ".zip", runs);
     DelDir(Utf8ToUtf16(large));
     DelFile(Utf8ToUtf16(large + ".zip"));
     if (!run) {
       std::printf("  %zu MB: ExtractPayload failed\n", mb);
       continue;
     }
-    growthRow(std::to_string(mb) + " MB generated", size, run->milliseconds, run->peakKiB, bsdtarMs);
+    row(std::to_string(mb) + " MB generated", size, run->milliseconds, run->peakKiB, largeBsdtarMs);
     largestPeakKiB = std::max(largestPeakKiB, run->peakKiB);
   }
+  return largestPeakKiB;
+}
 
-  const auto bsdtar = bsdtarIt != peerMs.end() ? std::optional<double>(bsdtarIt->second) : std::nullopt;
+void PrintTargets(double wholeMs, double extractMs, std::optional<double> bsdtar, double hexGBs, double peakMiB,
+                  long largestPeakKiB) {
   std::printf("\n  targets:\n");
   if (bsdtar) {
     std::printf("    ExtractPayload at most 0.80 x bsdtar:  %.2f  %s\n", wholeMs / *bsdtar,
@@ -431,5 +411,58 @@ int main(int argc, char** argv) {
   const long boundKiB = 3 * (ZipReader::kWholeEntryLimit / 1024) + 8 * 1024;
   std::printf("    peak memory bounded whatever the payload (at most %.0f MiB): largest %.1f MiB  %s\n",
               boundKiB / 1024.0, largestPeakKiB / 1024.0, Verdict(largestPeakKiB <= boundKiB));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--measure") == 0) return Launcher::Serve();
+  Launcher launcher(argv[0]);  // before anything large is mapped or allocated here
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "usage: payload_bench [RESOURCE_FOLDER] [--runs N] [--growth MB,MB,...]\n");
+    return 2;
+  }
+
+  SetDataResourceFolder(Utf8ToUtf16(options->Folder));
+  std::string_view hex;
+  try {
+    hex = ReadDataResource(u"Resource_1");
+  } catch (const AppError& error) {
+    std::fprintf(stderr, "%s: %s\n", options->Folder.c_str(), Utf16ToUtf8(error.Message()).c_str());
+    return 2;
+  }
+  Scratch scratch;
+  const std::string archivePath = scratch.Path("Prog.zip");
+  const int runs = options->Runs;
+  const Steps steps = MeasureSteps(FirstLine(hex), scratch, archivePath, runs);
+  const auto whole = RunExtractPayload(launcher, scratch, options->Folder, runs);
+  if (!whole) {
+    std::fprintf(stderr, "ExtractPayload failed\n");
+    return 1;
+  }
+
+  const double decodeMs = Median(steps.Decode), decodeBlocksMs = Median(steps.DecodeBlocks);
+  const double extractMs = Median(steps.Extract), wholeMs = whole->milliseconds;
+  const double hexGBs = hex.size() / decodeBlocksMs / 1e6;
+  std::printf("Resource_1: hex text %zu bytes (memory-mapped), archive %zu bytes, %zu entries, %llu bytes "
+              "unpacked; median of %d runs\n\n",
+              hex.size(), steps.ArchiveSize, steps.Entries, static_cast<unsigned long long>(steps.Unpacked), runs);
+  std::printf("  %-44s %9.1f ms  %5.2f GB/s of hex text\n", "HexToBytes, in blocks of 1 MiB (ExtractPayload)",
+              decodeBlocksMs, hexGBs);
+  std::printf("  %-44s %9.1f ms  %5.2f GB/s of hex text\n", "HexToBytes, whole into a new array", decodeMs,
+              hex.size() / decodeMs / 1e6);
+  std::printf("  %-44s %9.1f ms\n", "temporary archive write", Median(steps.Write));
+  std::printf("  %-44s %9.1f ms\n", "extraction (ZipReader)", extractMs);
+  std::printf("  %-44s %9.1f ms\n", "check before the install (VerifyPayload)", Median(steps.Verify));
+  std::printf("  %-44s %9.1f ms  (%.1f ms of processor time)\n\n", "ExtractPayload, whole (own process)", wholeMs,
+              whole->cpuMilliseconds);
+
+  const std::map<std::string, double> peerMs = MeasurePeers(launcher, scratch, archivePath, runs, wholeMs, extractMs);
+  const double peakMiB = whole->peakKiB / 1024.0;
+  std::printf("\n  peak memory of ExtractPayload: %.1f MiB\n", peakMiB);
+  std::optional<double> bsdtar;
+  if (const auto found = peerMs.find("bsdtar -xf"); found != peerMs.end()) bsdtar = found->second;
+  const long largestPeakKiB = MeasureGrowth(launcher, scratch, *options, steps, *whole, bsdtar);
+  PrintTargets(wholeMs, extractMs, bsdtar, hexGBs, peakMiB, largestPeakKiB);
   return 0;
 }
