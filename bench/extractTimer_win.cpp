@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "install/payload.h"
-#include "shell/defGlVar.h"
 #include "platform/appError.h"
 #include "platform/fileSystem.h"
+#include "shell/defGlVar.h"
 #include "util/utlFiles.h"
 
 int wmain(int argc, wchar_t** argv) {

@@ -34,10 +34,10 @@
 
 #include "install/payload.h"
 #include "install/zipReader.h"
-#include "tools/zipWriter.h"
 #include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/textCodec.h"
+#include "tools/zipWriter.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 
@@ -63,7 +63,7 @@ double TimeOnce(const std::function<void()>& work) {
 
 struct ProcessRun {
   bool ok = false;
-  double milliseconds = 0;  // wall time
+  double milliseconds = 0;     // wall time
   double cpuMilliseconds = 0;  // user and system time
   long peakKiB = 0;
 };
@@ -185,20 +185,21 @@ struct Peer {
 };
 
 const Peer kPeers[] = {
-    {"unzip -o -q", [](const std::string& a, const std::string& d) {
-       return std::vector<std::string>{"unzip", "-o", "-q", a, "-d", d};
-     }},
-    {"bsdtar -xf", [](const std::string& a, const std::string& d) {
+    {"unzip -o -q", [](const std::string& a,
+                       const std::string& d) { return std::vector<std::string>{"unzip", "-o", "-q", a, "-d", d}; }},
+    {"bsdtar -xf",
+     [](const std::string& a, const std::string& d) {
        fsys::MakeDir(Utf8ToUtf16(d));
        return std::vector<std::string>{"bsdtar", "-xf", a, "-C", d};
      }},
-    {"7zz x (7-Zip)", [](const std::string& a, const std::string& d) {
+    {"7zz x (7-Zip)",
+     [](const std::string& a, const std::string& d) {
        return std::vector<std::string>{"7zz", "x", "-y", "-bd", "-o" + d, a};
      }},
-    {"python3 zipfile", [](const std::string& a, const std::string& d) {
-       return std::vector<std::string>{"python3", "-c",
-                                       "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])",
-                                       a, d};
+    {"python3 zipfile",
+     [](const std::string& a, const std::string& d) {
+       return std::vector<std::string>{
+           "python3", "-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", a, d};
      }},
 };
 
@@ -276,7 +277,6 @@ std::string MakeLargePayload(Scratch& scratch, std::size_t megabytes, std::size_
 }
 
 const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
-
 
 struct Options {
   std::string Folder = ORVELIN_PAYLOAD_DIR;
@@ -365,8 +365,7 @@ long MeasureGrowth(Launcher& launcher, Scratch& scratch, const Options& options,
                    const WholeRuns& whole, std::optional<double> bsdtarMs) {
   const int runs = std::min(options.Runs, 3);
   std::printf("\n  growth of ExtractPayload (incompressible data beyond the sample; median of %d runs)\n", runs);
-  std::printf("  %-24s %14s %12s %10s %14s %12s\n", "archive", "bytes", "time", "MB/s", "peak memory",
-              "bsdtar");
+  std::printf("  %-24s %14s %12s %10s %14s %12s\n", "archive", "bytes", "time", "MB/s", "peak memory", "bsdtar");
   const auto row = [](const std::string& label, std::size_t bytes, double ms, long peakKiB,
                       std::optional<double> peerMs) {
     std::printf("  %-24s %14zu %9.0f ms %10.0f %10.1f MiB", label.c_str(), bytes, ms, bytes / ms / 1e3,
@@ -444,9 +443,10 @@ int main(int argc, char** argv) {
   const double decodeMs = Median(steps.Decode), decodeBlocksMs = Median(steps.DecodeBlocks);
   const double extractMs = Median(steps.Extract), wholeMs = whole->milliseconds;
   const double hexGBs = hex.size() / decodeBlocksMs / 1e6;
-  std::printf("Resource_1: hex text %zu bytes (memory-mapped), archive %zu bytes, %zu entries, %llu bytes "
-              "unpacked; median of %d runs\n\n",
-              hex.size(), steps.ArchiveSize, steps.Entries, static_cast<unsigned long long>(steps.Unpacked), runs);
+  std::printf(
+      "Resource_1: hex text %zu bytes (memory-mapped), archive %zu bytes, %zu entries, %llu bytes "
+      "unpacked; median of %d runs\n\n",
+      hex.size(), steps.ArchiveSize, steps.Entries, static_cast<unsigned long long>(steps.Unpacked), runs);
   std::printf("  %-44s %9.1f ms  %5.2f GB/s of hex text\n", "HexToBytes, in blocks of 1 MiB (ExtractPayload)",
               decodeBlocksMs, hexGBs);
   std::printf("  %-44s %9.1f ms  %5.2f GB/s of hex text\n", "HexToBytes, whole into a new array", decodeMs,

@@ -20,19 +20,41 @@ constexpr int kBoxY = kRectangle1.Y;
 const ShapeSpec kShapes[] = {Banner(377), kLine1, kButtonBand, kRectangle1};
 
 const ControlSpec kControls[] = {
-    {btnInstall, ControlKind::Button, 336, 336, 80, 22, u"Installer >", {}, LabelAlign::Centre, false,
-     true},
+    {btnInstall, ControlKind::Button, 336, 336, 80, 22, u"Installer >", {}, LabelAlign::Centre, false, true},
     {btnAnnul, ControlKind::Button, 464, 336, 80, 22, u"Annuler"},
     {btnPrec, ControlKind::Button, 248, 336, 80, 22, u"< Précédent"},
-    {cbInstProg, ControlKind::CheckBox, kBoxX, kBoxY + 12, 221, 19, u"Installation d'Orvelin", {},
-     LabelAlign::Left, true},
-    {cbInstRacc, ControlKind::CheckBox, kBoxX, kBoxY + 42, 221, 19,
-     u"Création d'un raccourci bureau", {}, LabelAlign::Left, true},
-    {cbInstDoss, ControlKind::CheckBox, kBoxX, kBoxY + 72, 221, 19,
-     u"Installation du dossier projets", {}, LabelAlign::Left, true},
+    {cbInstProg,
+     ControlKind::CheckBox,
+     kBoxX,
+     kBoxY + 12,
+     221,
+     19,
+     u"Installation d'Orvelin",
+     {},
+     LabelAlign::Left,
+     true},
+    {cbInstRacc,
+     ControlKind::CheckBox,
+     kBoxX,
+     kBoxY + 42,
+     221,
+     19,
+     u"Création d'un raccourci bureau",
+     {},
+     LabelAlign::Left,
+     true},
+    {cbInstDoss,
+     ControlKind::CheckBox,
+     kBoxX,
+     kBoxY + 72,
+     221,
+     19,
+     u"Installation du dossier projets",
+     {},
+     LabelAlign::Left,
+     true},
     {lbComp1, ControlKind::Label, 208, 24, 353, 17, u"Cochez les opérations que vous désirez réaliser"},
-    {lbComp2, ControlKind::Label, 208, 44, 353, 17,
-     u"et décochez celles que vous ne désirez pas réaliser."},
+    {lbComp2, ControlKind::Label, 208, 44, 353, 17, u"et décochez celles que vous ne désirez pas réaliser."},
     {lbSel, ControlKind::Label, 208, 92, 353, 17, u"Sélectionnez les seules opérations à réaliser :"},
     {lbInst, ControlKind::Label, 208, 276, 353, 17, kChoosingText},
     {pbInst, ControlKind::ProgressBar, 208, 298, 353, 14, u""},
@@ -60,9 +82,15 @@ void TFAInstall::FormClose() {
 
 void TFAInstall::Click(int id) {
   switch (id) {
-    case btnPrec: btnPrecClick(); break;
-    case btnInstall: btnInstallClick(); break;
-    case btnAnnul: btnAnnulClick(); break;
+    case btnPrec:
+      btnPrecClick();
+      break;
+    case btnInstall:
+      btnInstallClick();
+      break;
+    case btnAnnul:
+      btnAnnulClick();
+      break;
   }
 }
 
@@ -133,8 +161,7 @@ void TFAInstall::tmrExecTimer() {
 }
 
 void TFAInstall::btnAnnulClick() {
-  if (!inst && MsgDlg(u"Confirmez-vous l'abandon de l'installation ?", u"YN", u"N", u"W") != u"Y")
-    return;
+  if (!inst && MsgDlg(u"Confirmez-vous l'abandon de l'installation ?", u"YN", u"N", u"W") != u"Y") return;
   Close();
   ClosePrev();
 }

@@ -16,20 +16,33 @@ constexpr int kBoxY = kRectangle1.Y;
 const ShapeSpec kShapes[] = {Banner(385), kLine1, kButtonBand, kRectangle1};
 
 const ControlSpec kControls[] = {
-    {btnUninst, ControlKind::Button, 336, 336, 80, 22, u"Désinstaller >", {}, LabelAlign::Centre,
-     false, true},
+    {btnUninst, ControlKind::Button, 336, 336, 80, 22, u"Désinstaller >", {}, LabelAlign::Centre, false, true},
     {btnAnnul, ControlKind::Button, 464, 336, 80, 22, u"Annuler"},
     {btnPrec, ControlKind::Button, 248, 336, 80, 22, u"< Précédent"},
-    {cbInstProg, ControlKind::CheckBox, kBoxX, kBoxY + 16, 209, 19, u"Désinstallation d'Orvelin",
-     {}, LabelAlign::Left, true},
-    {cbInstDoss, ControlKind::CheckBox, kBoxX, kBoxY + 48, 209, 19,
-     u"Désinstallation du dossier projets", {}, LabelAlign::Left, false},
+    {cbInstProg,
+     ControlKind::CheckBox,
+     kBoxX,
+     kBoxY + 16,
+     209,
+     19,
+     u"Désinstallation d'Orvelin",
+     {},
+     LabelAlign::Left,
+     true},
+    {cbInstDoss,
+     ControlKind::CheckBox,
+     kBoxX,
+     kBoxY + 48,
+     209,
+     19,
+     u"Désinstallation du dossier projets",
+     {},
+     LabelAlign::Left,
+     false},
     {lbComp1, ControlKind::Label, 208, 32, 353, 17, u"Cochez les opérations que vous désirez réaliser"},
-    {lbComp2, ControlKind::Label, 208, 52, 353, 17,
-     u"et décochez celles que vous ne désirez pas réaliser."},
+    {lbComp2, ControlKind::Label, 208, 52, 353, 17, u"et décochez celles que vous ne désirez pas réaliser."},
     {lbSel, ControlKind::Label, 208, 112, 353, 17, u"Sélectionnez les seules opérations à réaliser :"},
-    {lbInst, ControlKind::Label, 208, 260, 353, 17,
-     u"Cliquez sur Désinstaller pour démarrer la désinstallation."},
+    {lbInst, ControlKind::Label, 208, 260, 353, 17, u"Cliquez sur Désinstaller pour démarrer la désinstallation."},
 };
 
 const PageLayout kLayout{u"Désinstallation Orvelin", 576, 380, kShapes, kControls};
@@ -53,9 +66,15 @@ void TFAUninstal::FormClose() {
 
 void TFAUninstal::Click(int id) {
   switch (id) {
-    case btnPrec: btnPrecClick(); break;
-    case btnUninst: btnUninstClick(); break;
-    case btnAnnul: btnAnnulClick(); break;
+    case btnPrec:
+      btnPrecClick();
+      break;
+    case btnUninst:
+      btnUninstClick();
+      break;
+    case btnAnnul:
+      btnAnnulClick();
+      break;
   }
 }
 
@@ -86,8 +105,6 @@ void TFAUninstal::tmrExecTimer() {
 }
 
 void TFAUninstal::btnAnnulClick() {
-  if (!uninst &&
-      MsgDlg(u"Confirmez-vous l'abandon de la désinstallation ?", u"YN", u"N", u"W") != u"Y")
-    return;
+  if (!uninst && MsgDlg(u"Confirmez-vous l'abandon de la désinstallation ?", u"YN", u"N", u"W") != u"Y") return;
   Close();
 }

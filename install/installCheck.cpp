@@ -9,8 +9,8 @@
 #include "install/installRun.h"
 #include "install/payload.h"
 #include "install/runProgress.h"
-#include "shell/defGlVar.h"
 #include "platform/fileSystem.h"
+#include "shell/defGlVar.h"
 #include "util/utlStrings.h"
 
 using fsys::PathSep;

@@ -2,10 +2,10 @@
 
 #include "install/payload.h"
 #include "install/shortcut.h"
-#include "shell/defGlVar.h"
 #include "platform/clock.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
+#include "shell/defGlVar.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 

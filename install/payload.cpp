@@ -9,10 +9,10 @@
 
 #include "install/runProgress.h"
 #include "install/zipReader.h"
-#include "shell/defGlVar.h"
 #include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
+#include "shell/defGlVar.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 

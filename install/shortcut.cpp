@@ -11,12 +11,10 @@ ShortcutWriter& Writer() {
 }
 }  // namespace
 
-ShortcutWriter SetShortcutWriter(ShortcutWriter writer) {
-  return std::exchange(Writer(), std::move(writer));
-}
+ShortcutWriter SetShortcutWriter(ShortcutWriter writer) { return std::exchange(Writer(), std::move(writer)); }
 
-void CreateShortcut(const std::u16string& target, const std::u16string& linkFile,
-                    const std::u16string& description, const std::u16string& arguments) {
+void CreateShortcut(const std::u16string& target, const std::u16string& linkFile, const std::u16string& description,
+                    const std::u16string& arguments) {
   const ShortcutRequest request{target, linkFile, description, arguments, InstallSettings.InstallDir};
   if (Writer())
     Writer()(request);

@@ -18,8 +18,8 @@ inline constexpr char16_t ShortcutObjectUnavailable[] =
 
 // Writes the link with the install folder as working folder. Throws AppError only when
 // the shell-link object cannot be created; setter and save failures are silent.
-void CreateShortcut(const std::u16string& target, const std::u16string& linkFile,
-                    const std::u16string& description, const std::u16string& arguments);
+void CreateShortcut(const std::u16string& target, const std::u16string& linkFile, const std::u16string& description,
+                    const std::u16string& arguments);
 
 // The platform's writer: a shell link on Windows; elsewhere a small text file that
 // names the target, standing in for the link.

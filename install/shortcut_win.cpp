@@ -5,9 +5,9 @@
 #include <shlobj.h>
 
 #include "install/shortcut.h"
+#include "platform/appError.h"
 #include "platform/scoped_win.h"
 #include "platform/wideText_win.h"
-#include "platform/appError.h"
 
 void WritePlatformShortcut(const ShortcutRequest& request) {
   ComPtr<IUnknown> object;

@@ -1,8 +1,8 @@
 #include "install/uninstallRun.h"
 
 #include "install/installRun.h"
-#include "shell/defGlVar.h"
 #include "platform/fileSystem.h"
+#include "shell/defGlVar.h"
 #include "util/utlFiles.h"
 
 using fsys::PathSep;
@@ -21,8 +21,7 @@ void UninstallProgram(bool keepProjects) {
   Journal(u"Désinstallation d'Orvelin");
   // The projects folder may lie in the install folder, or be it: the program removal
   // leaves it to its own box.
-  DelDir(s.InstallDir, keepProjects ? std::vector<std::u16string>{s.ProjDir}
-                                    : std::vector<std::u16string>{});
+  DelDir(s.InstallDir, keepProjects ? std::vector<std::u16string>{s.ProjDir} : std::vector<std::u16string>{});
   GSys->RemoveRegInfoKey(RegRoot::CurrentUser, key);
   GSys->RemoveRegInfoKey(RegRoot::LocalMachine, key);
   GSys->RemoveRegInfoKey(RegRoot::LocalMachine, UninstallEntryKey());

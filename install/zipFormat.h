@@ -12,12 +12,8 @@
 
 namespace zip {
 
-inline std::uint16_t Get16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-inline std::uint32_t Get32(const std::uint8_t* p) {
-  return Get16(p) | static_cast<std::uint32_t>(Get16(p + 2)) << 16;
-}
+inline std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline std::uint32_t Get32(const std::uint8_t* p) { return Get16(p) | static_cast<std::uint32_t>(Get16(p + 2)) << 16; }
 inline void Put16(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
@@ -67,8 +63,17 @@ struct LocalHeader {
   static constexpr std::uint32_t kSignature = kLocalSignature;
   struct Offset {  // of each field from the start of the record
     enum : std::size_t {
-      Signature = 0, VersionNeeded = 4, Flags = 6, Method = 8, Time = 10, Date = 12,
-      Crc32 = 14, CompressedSize = 18, Size = 22, NameLength = 26, ExtraLength = 28
+      Signature = 0,
+      VersionNeeded = 4,
+      Flags = 6,
+      Method = 8,
+      Time = 10,
+      Date = 12,
+      Crc32 = 14,
+      CompressedSize = 18,
+      Size = 22,
+      NameLength = 26,
+      ExtraLength = 28
     };
   };
   std::uint16_t VersionNeeded = 0, Flags = 0, Method = 0, Time = 0, Date = 0;
@@ -79,10 +84,15 @@ struct LocalHeader {
     using O = Offset;
     using H = LocalHeader;
     using detail::Field;
-    return std::tuple{Field{O::VersionNeeded, &H::VersionNeeded}, Field{O::Flags, &H::Flags},
-                      Field{O::Method, &H::Method}, Field{O::Time, &H::Time}, Field{O::Date, &H::Date},
-                      Field{O::Crc32, &H::Crc32}, Field{O::CompressedSize, &H::CompressedSize},
-                      Field{O::Size, &H::Size}, Field{O::NameLength, &H::NameLength},
+    return std::tuple{Field{O::VersionNeeded, &H::VersionNeeded},
+                      Field{O::Flags, &H::Flags},
+                      Field{O::Method, &H::Method},
+                      Field{O::Time, &H::Time},
+                      Field{O::Date, &H::Date},
+                      Field{O::Crc32, &H::Crc32},
+                      Field{O::CompressedSize, &H::CompressedSize},
+                      Field{O::Size, &H::Size},
+                      Field{O::NameLength, &H::NameLength},
                       Field{O::ExtraLength, &H::ExtraLength}};
   }
 };
@@ -92,9 +102,22 @@ struct CentralHeader {
   static constexpr std::uint32_t kSignature = kCentralSignature;
   struct Offset {  // of each field from the start of the record
     enum : std::size_t {
-      Signature = 0, VersionMadeBy = 4, VersionNeeded = 6, Flags = 8, Method = 10, Time = 12,
-      Date = 14, Crc32 = 16, CompressedSize = 20, Size = 24, NameLength = 28, ExtraLength = 30,
-      CommentLength = 32, DiskStart = 34, InternalAttributes = 36, ExternalAttributes = 38,
+      Signature = 0,
+      VersionMadeBy = 4,
+      VersionNeeded = 6,
+      Flags = 8,
+      Method = 10,
+      Time = 12,
+      Date = 14,
+      Crc32 = 16,
+      CompressedSize = 20,
+      Size = 24,
+      NameLength = 28,
+      ExtraLength = 30,
+      CommentLength = 32,
+      DiskStart = 34,
+      InternalAttributes = 36,
+      ExternalAttributes = 38,
       LocalHeaderOffset = 42
     };
   };
@@ -108,12 +131,19 @@ struct CentralHeader {
     using O = Offset;
     using H = CentralHeader;
     using detail::Field;
-    return std::tuple{Field{O::VersionMadeBy, &H::VersionMadeBy}, Field{O::VersionNeeded, &H::VersionNeeded},
-                      Field{O::Flags, &H::Flags}, Field{O::Method, &H::Method}, Field{O::Time, &H::Time},
-                      Field{O::Date, &H::Date}, Field{O::Crc32, &H::Crc32},
-                      Field{O::CompressedSize, &H::CompressedSize}, Field{O::Size, &H::Size},
-                      Field{O::NameLength, &H::NameLength}, Field{O::ExtraLength, &H::ExtraLength},
-                      Field{O::CommentLength, &H::CommentLength}, Field{O::DiskStart, &H::DiskStart},
+    return std::tuple{Field{O::VersionMadeBy, &H::VersionMadeBy},
+                      Field{O::VersionNeeded, &H::VersionNeeded},
+                      Field{O::Flags, &H::Flags},
+                      Field{O::Method, &H::Method},
+                      Field{O::Time, &H::Time},
+                      Field{O::Date, &H::Date},
+                      Field{O::Crc32, &H::Crc32},
+                      Field{O::CompressedSize, &H::CompressedSize},
+                      Field{O::Size, &H::Size},
+                      Field{O::NameLength, &H::NameLength},
+                      Field{O::ExtraLength, &H::ExtraLength},
+                      Field{O::CommentLength, &H::CommentLength},
+                      Field{O::DiskStart, &H::DiskStart},
                       Field{O::InternalAttributes, &H::InternalAttributes},
                       Field{O::ExternalAttributes, &H::ExternalAttributes},
                       Field{O::LocalHeaderOffset, &H::LocalHeaderOffset}};
@@ -126,8 +156,14 @@ struct EndRecord {
   static constexpr std::uint32_t kSignature = kEndSignature;
   struct Offset {  // of each field from the start of the record
     enum : std::size_t {
-      Signature = 0, Disk = 4, CentralDisk = 6, EntriesOnDisk = 8, Entries = 10,
-      CentralSize = 12, CentralOffset = 16, CommentLength = 20
+      Signature = 0,
+      Disk = 4,
+      CentralDisk = 6,
+      EntriesOnDisk = 8,
+      Entries = 10,
+      CentralSize = 12,
+      CentralOffset = 16,
+      CommentLength = 20
     };
   };
   std::uint16_t Disk = 0, CentralDisk = 0, EntriesOnDisk = 0, Entries = 0;
@@ -138,9 +174,12 @@ struct EndRecord {
     using O = Offset;
     using H = EndRecord;
     using detail::Field;
-    return std::tuple{Field{O::Disk, &H::Disk}, Field{O::CentralDisk, &H::CentralDisk},
-                      Field{O::EntriesOnDisk, &H::EntriesOnDisk}, Field{O::Entries, &H::Entries},
-                      Field{O::CentralSize, &H::CentralSize}, Field{O::CentralOffset, &H::CentralOffset},
+    return std::tuple{Field{O::Disk, &H::Disk},
+                      Field{O::CentralDisk, &H::CentralDisk},
+                      Field{O::EntriesOnDisk, &H::EntriesOnDisk},
+                      Field{O::Entries, &H::Entries},
+                      Field{O::CentralSize, &H::CentralSize},
+                      Field{O::CentralOffset, &H::CentralOffset},
                       Field{O::CommentLength, &H::CommentLength}};
   }
 };
@@ -171,8 +210,13 @@ inline DosStamp ToDosStamp(const LocalDateTime& t) {
 }
 
 inline LocalDateTime FromDosStamp(DosStamp s) {
-  return {1980 + (s.Date >> 9), (s.Date >> 5) & 0x0F, s.Date & 0x1F,
-          s.Time >> 11,         (s.Time >> 5) & 0x3F, (s.Time & 0x1F) * 2, 0};
+  return {1980 + (s.Date >> 9),
+          (s.Date >> 5) & 0x0F,
+          s.Date & 0x1F,
+          s.Time >> 11,
+          (s.Time >> 5) & 0x3F,
+          (s.Time & 0x1F) * 2,
+          0};
 }
 
 // A stamp that names a real day and time (the days of the month are checked as well).
@@ -207,11 +251,24 @@ inline bool IsUtf8(std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t extra;
     std::uint32_t cp, min;
-    if (c < 0x80) { ++i; continue; }
-    if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1Fu; min = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0Fu; min = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07u; min = 0x10000; }
-    else return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = c & 0x1Fu;
+      min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = c & 0x0Fu;
+      min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = c & 0x07u;
+      min = 0x10000;
+    } else
+      return false;
     if (s.size() - i <= extra) return false;
     for (std::size_t k = 1; k <= extra; ++k) {
       const auto d = static_cast<unsigned char>(s[i + k]);

@@ -36,17 +36,28 @@ std::u16string Hex16(std::uint16_t value) {
 const char16_t* NameFaultText(zip::NameFault fault) {
   using zip::NameFault;
   switch (fault) {
-    case NameFault::None: break;
-    case NameFault::Empty: return u"son nom est vide";
-    case NameFault::NotUtf8: return u"son nom n'est pas un texte UTF-8 valide";
-    case NameFault::Backslash: return u"son nom contient une barre oblique inverse";
-    case NameFault::Absolute: return u"son nom est un chemin absolu";
-    case NameFault::Drive: return u"son nom désigne un lecteur";
-    case NameFault::EmptyComponent: return u"son nom contient un élément vide";
-    case NameFault::DotComponent: return u"son nom contient un élément « . » ou « .. »";
-    case NameFault::BadCharacter: return u"son nom contient un caractère interdit";
-    case NameFault::BadEnding: return u"son nom contient un élément terminé par un point ou une espace";
-    case NameFault::Device: return u"son nom désigne un périphérique de Windows";
+    case NameFault::None:
+      break;
+    case NameFault::Empty:
+      return u"son nom est vide";
+    case NameFault::NotUtf8:
+      return u"son nom n'est pas un texte UTF-8 valide";
+    case NameFault::Backslash:
+      return u"son nom contient une barre oblique inverse";
+    case NameFault::Absolute:
+      return u"son nom est un chemin absolu";
+    case NameFault::Drive:
+      return u"son nom désigne un lecteur";
+    case NameFault::EmptyComponent:
+      return u"son nom contient un élément vide";
+    case NameFault::DotComponent:
+      return u"son nom contient un élément « . » ou « .. »";
+    case NameFault::BadCharacter:
+      return u"son nom contient un caractère interdit";
+    case NameFault::BadEnding:
+      return u"son nom contient un élément terminé par un point ou une espace";
+    case NameFault::Device:
+      return u"son nom désigne un périphérique de Windows";
   }
   return u"";
 }
@@ -165,8 +176,8 @@ void ZipReader::Fail(const std::u16string& detail) const {
 }
 
 void ZipReader::FailEntry(const std::u16string& name, const std::u16string& detail) const {
-  throw AppError(u"Impossible d'extraire l'entrée \"" + name + u"\" de l'archive \"" + path_ +
-                 u"\" : " + detail + u".");
+  throw AppError(u"Impossible d'extraire l'entrée \"" + name + u"\" de l'archive \"" + path_ + u"\" : " + detail +
+                 u".");
 }
 
 void ZipReader::ReadExactly(std::uint64_t offset, std::uint8_t* data, std::size_t size) {
@@ -217,8 +228,7 @@ zip::EndRecord ZipReader::ReadEndRecord(std::uint64_t& endOffset) {
     Fail(u"le format ZIP64 n'est pas pris en charge");
   if (end.Disk != 0 || end.CentralDisk != 0 || end.EntriesOnDisk != end.Entries)
     Fail(u"les archives en plusieurs volumes ne sont pas prises en charge");
-  if (std::uint64_t{end.CentralOffset} + end.CentralSize > endOffset)
-    Fail(u"son répertoire central sort du fichier");
+  if (std::uint64_t{end.CentralOffset} + end.CentralSize > endOffset) Fail(u"son répertoire central sort du fichier");
   return end;
 }
 
@@ -341,8 +351,7 @@ void ZipReader::VerifyAll() {
 
 // The destination with its missing parents, then the entry's folders below it one by
 // one, none of which may be a link.
-void ZipReader::MakeFolders(const ZipEntry& entry, const std::u16string& destination,
-                            const std::u16string& relative) {
+void ZipReader::MakeFolders(const ZipEntry& entry, const std::u16string& destination, const std::u16string& relative) {
   ForceDirs(destination);
   std::u16string folder = destination;
   for (std::size_t at = 0;; ++at) {

@@ -97,8 +97,8 @@ private:
   // entry's central header names.
   void ReadCentralDirectory();
   zip::EndRecord ReadEndRecord(std::uint64_t& endOffset);
-  ZipEntry ReadCentralHeader(const std::vector<std::uint8_t>& central, std::size_t& pos,
-                             zip::CentralHeader& header, std::string_view& rawName);
+  ZipEntry ReadCentralHeader(const std::vector<std::uint8_t>& central, std::size_t& pos, zip::CentralHeader& header,
+                             std::string_view& rawName);
   void ReadLocalHeader(const zip::CentralHeader& header, std::string_view rawName, std::uint64_t centralOffset,
                        ZipEntry& entry);
   void ReadExactly(std::uint64_t offset, std::uint8_t* data, std::size_t size);
@@ -112,7 +112,7 @@ private:
   [[noreturn]] void FailEntry(const std::u16string& name, const std::u16string& detail) const;
 
   std::u16string path_;
-  std::optional<fsys::File> own_;  // when the reader opened the archive itself
+  std::optional<fsys::File> own_;            // when the reader opened the archive itself
   std::unique_ptr<ArchiveBytes> fileBytes_;  // the archive read from its file
   ArchiveBytes* bytes_;
   std::vector<ZipEntry> entries_;

@@ -4,8 +4,7 @@
 
 #include "platform/textCodec.h"
 
-AppError::AppError(std::u16string message)
-    : std::runtime_error(Utf16ToUtf8(message)), message_(std::move(message)) {}
+AppError::AppError(std::u16string message) : std::runtime_error(Utf16ToUtf8(message)), message_(std::move(message)) {}
 
 std::u16string ErrorText(const std::exception_ptr& error) {
   try {

@@ -30,7 +30,7 @@ ClockFunction SetClock(ClockFunction clock) { return std::exchange(CurrentClock(
 
 std::int64_t MillisecondsSinceZero(const LocalDateTime& t) {
   static const std::int64_t zeroDay = DaysFromCivil(1899, 12, 30);
-  const std::int64_t days = DaysFromCivil(t.Year, static_cast<unsigned>(t.Month),
-                                          static_cast<unsigned>(t.Day)) - zeroDay;
+  const std::int64_t days =
+      DaysFromCivil(t.Year, static_cast<unsigned>(t.Month), static_cast<unsigned>(t.Day)) - zeroDay;
   return ((days * 24 + t.Hour) * 60 + t.Minute) * 60000LL + t.Second * 1000LL + t.Millisecond;
 }

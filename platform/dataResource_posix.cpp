@@ -29,7 +29,7 @@ std::u16string& Folder() {
 std::string_view MapFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {nullptr, 0};
-  struct stat st{};
+  struct stat st {};
   std::string_view view;
   if (::fstat(fd, &st) == 0) {
     const auto size = static_cast<std::size_t>(st.st_size);

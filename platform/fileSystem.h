@@ -103,7 +103,7 @@ public:
   File& operator=(const File&) = delete;
   ~File();
 
-  void Write(const void* data, std::size_t size);  // all of it, or an error
+  void Write(const void* data, std::size_t size);                          // all of it, or an error
   std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t size);  // bytes read
   std::uint64_t Size();
   // The creation and modification times, as a local date and time, and the MS-DOS

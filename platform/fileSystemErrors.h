@@ -8,6 +8,5 @@ inline constexpr char16_t kReachedThroughLink[] =
     u"Un lien symbolique ou une jonction mène ce chemin vers un autre emplacement.";
 
 enum class FileOperation { Create, Open, Write, Read, Close };
-[[noreturn]] void ThrowFileError(FileOperation operation, const std::u16string& path,
-                                 const std::u16string& cause);
+[[noreturn]] void ThrowFileError(FileOperation operation, const std::u16string& path, const std::u16string& cause);
 }  // namespace fsys

@@ -21,9 +21,7 @@ namespace {
 std::string Native(const std::u16string& path) { return Utf16ToUtf8(path); }
 std::u16string Cause(int error) { return Utf8ToUtf16(std::strerror(error)); }
 
-bool StatOf(const std::u16string& path, struct stat& st) {
-  return ::stat(Native(path).c_str(), &st) == 0;
-}
+bool StatOf(const std::u16string& path, struct stat& st) { return ::stat(Native(path).c_str(), &st) == 0; }
 
 // The canonical form of a folder path, for comparisons: links resolved, no trailing "/".
 std::string Canonical(const std::string& path) {
@@ -69,23 +67,21 @@ bool ReachedFrom(const std::string& entry, const std::u16string& within) {
 }  // namespace
 
 bool IsFile(const std::u16string& path) {
-  struct stat st{};
+  struct stat st {};
   return StatOf(path, st) && !S_ISDIR(st.st_mode);
 }
 
 bool IsDir(const std::u16string& path) {
-  struct stat st{};
+  struct stat st {};
   return StatOf(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool IsLink(const std::u16string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(Native(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-bool SamePath(const std::u16string& a, const std::u16string& b) {
-  return Canonical(Native(a)) == Canonical(Native(b));
-}
+bool SamePath(const std::u16string& a, const std::u16string& b) { return Canonical(Native(a)) == Canonical(Native(b)); }
 
 std::u16string VolumeRoot(const std::u16string&) { return u"/"; }
 
@@ -95,33 +91,32 @@ bool MakeDir(const std::u16string& path) { return ::mkdir(Native(path).c_str(), 
 
 std::optional<VolumeSpace> SpaceOf(const std::u16string& folder) {
   std::string existing = Absolute(Native(folder));
-  struct stat st{};
+  struct stat st {};
   while (::stat(existing.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     if (existing == "/") return std::nullopt;
     existing = ParentOf(existing);
   }
-  struct statvfs vfs{};
+  struct statvfs vfs {};
   if (::statvfs(existing.c_str(), &vfs) != 0) return std::nullopt;
-  return VolumeSpace{Utf8ToUtf16(std::to_string(st.st_dev)), std::uint64_t{vfs.f_bavail} * vfs.f_frsize,
-                     vfs.f_frsize};
+  return VolumeSpace{Utf8ToUtf16(std::to_string(st.st_dev)), std::uint64_t{vfs.f_bavail} * vfs.f_frsize, vfs.f_frsize};
 }
 
 std::optional<std::uint64_t> FileSize(const std::u16string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(Native(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 bool RenameDir(const std::u16string& from, const std::u16string& to) {
   const std::string source = Native(from), target = Native(to);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(source.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   if (::lstat(target.c_str(), &st) == 0 || errno != ENOENT) return false;
   return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool RemoveFile(const std::u16string& path, const std::u16string& within) {
-  struct stat st{};
+  struct stat st {};
   const std::string p = Native(path);
   if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !ReachedFrom(p, within)) return false;
   return ::unlink(p.c_str()) == 0;
@@ -129,7 +124,7 @@ bool RemoveFile(const std::u16string& path, const std::u16string& within) {
 
 bool RemoveDir(const std::u16string& path, const std::u16string& within) {
   const std::string p = Native(path);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(p.c_str(), &st) != 0 || !ReachedFrom(p, within)) return false;
   if (S_ISLNK(st.st_mode)) return ::unlink(p.c_str()) == 0;
   return ::rmdir(p.c_str()) == 0;
@@ -137,7 +132,7 @@ bool RemoveDir(const std::u16string& path, const std::u16string& within) {
 
 void ResetAttributes(const std::u16string& path, const std::u16string& within) {
   const std::string p = Native(path);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || !ReachedFrom(p, within)) return;
   const mode_t wanted = S_ISDIR(st.st_mode) ? (S_IRWXU) : (S_IRUSR | S_IWUSR);
   ::chmod(p.c_str(), (st.st_mode & 07777) | wanted);
@@ -150,7 +145,7 @@ std::vector<DirEntry> ListDir(const std::u16string& path) {
   if (!dir) return entries;
   while (const dirent* e = ::readdir(dir)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    struct stat st{};
+    struct stat st {};
     const std::string full = folder + "/" + e->d_name;
     if (::lstat(full.c_str(), &st) != 0) continue;
     entries.push_back({Utf8ToUtf16(e->d_name), S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)});
@@ -183,15 +178,13 @@ mode_t WithDosAttributes(mode_t mode, std::uint32_t dosAttributes) {
 
 bool SetDosAttributes(const std::u16string& path, std::uint32_t dosAttributes) {
   const std::string p = Native(path);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(p.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
   return ::chmod(p.c_str(), WithDosAttributes(st.st_mode, dosAttributes)) == 0;
 }
 
 File::File(std::intptr_t handle, std::u16string path) : handle_(handle), path_(std::move(path)) {}
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
-  other.handle_ = -1;
-}
+File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) { other.handle_ = -1; }
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (handle_ >= 0) ::close(static_cast<int>(handle_));
@@ -207,7 +200,7 @@ File::~File() {
 File File::CreateNew(const std::u16string& path, const std::u16string& within) {
   const std::string p = Native(path);
   if (!ReachedFrom(p, within)) ThrowFileError(FileOperation::Create, path, kReachedThroughLink);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(p.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) ThrowFileError(FileOperation::Create, path, Cause(EISDIR));
     if (::unlink(p.c_str()) != 0) ThrowFileError(FileOperation::Create, path, Cause(errno));  // a link itself
@@ -252,8 +245,7 @@ std::size_t File::ReadAt(std::uint64_t offset, void* data, std::size_t size) {
   std::size_t done = 0;
   auto* bytes = static_cast<char*>(data);
   while (done < size) {
-    const ssize_t n = ::pread(static_cast<int>(handle_), bytes + done, size - done,
-                              static_cast<off_t>(offset + done));
+    const ssize_t n = ::pread(static_cast<int>(handle_), bytes + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ThrowFileError(FileOperation::Read, path_, Cause(errno));
     if (n == 0) break;
@@ -263,7 +255,7 @@ std::size_t File::ReadAt(std::uint64_t offset, void* data, std::size_t size) {
 }
 
 std::uint64_t File::Size() {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(static_cast<int>(handle_), &st) != 0) ThrowFileError(FileOperation::Read, path_, Cause(errno));
   return static_cast<std::uint64_t>(st.st_size);
 }
@@ -284,7 +276,7 @@ bool File::SetTimes(const LocalDateTime& t) {
 }
 
 bool File::SetDosAttributes(std::uint32_t dosAttributes) {
-  struct stat st{};
+  struct stat st {};
   const int fd = static_cast<int>(handle_);
   return ::fstat(fd, &st) == 0 && ::fchmod(fd, WithDosAttributes(st.st_mode, dosAttributes)) == 0;
 }
@@ -298,10 +290,11 @@ bool File::Delete() {
   const int fd = static_cast<int>(std::exchange(handle_, -1));
   if (fd < 0) return false;
   // The name goes only while it still names this very file.
-  struct stat open{}, named{};
+  struct stat open {
+  }, named{};
   const std::string p = Native(path_);
-  const bool same = ::fstat(fd, &open) == 0 && ::lstat(p.c_str(), &named) == 0 &&
-                    open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+  const bool same = ::fstat(fd, &open) == 0 && ::lstat(p.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+                    open.st_ino == named.st_ino;
   const bool deleted = same && ::unlink(p.c_str()) == 0;
   ::close(fd);
   return deleted;

@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "platform/fileSystem.h"
-#include "platform/scoped_win.h"
 #include "platform/fileSystemErrors.h"
+#include "platform/scoped_win.h"
 #include "platform/systemError_win.h"
 #include "platform/wideText_win.h"
 
@@ -140,16 +140,15 @@ bool ReachedFrom(HANDLE h, const std::u16string& full, const std::u16string& wit
 // The entry at a path itself, a link not followed.
 struct Entry {
   ScopedHandle Handle;
-  bool Missing = false;   // nothing lies there
+  bool Missing = false;    // nothing lies there
   std::u16string Failure;  // the cause when it cannot be opened or is reached through a link
 };
 
 Entry OpenEntry(const std::u16string& full, const std::u16string& within, DWORD access) {
   Entry entry;
-  entry.Handle = ScopedHandle(CreateFileW(W(Long(full)), access,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                          nullptr));
+  entry.Handle =
+      ScopedHandle(CreateFileW(W(Long(full)), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!entry.Handle) {
     const DWORD error = GetLastError();
     entry.Missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -195,8 +194,8 @@ struct FolderId {
 };
 
 std::optional<FolderId> IdentityOf(const std::u16string& folder) {
-  HANDLE h = CreateFileW(W(Long(folder)), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = CreateFileW(W(Long(folder)), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info;
   const bool known = GetFileInformationByHandle(h, &info) != 0;
@@ -215,25 +214,49 @@ std::u16string Environment(const wchar_t* name) {
 // queries fail, and FOLDERID_ProgramFiles names "Program Files (x86)"): the environment
 // names them, and the literal path stands in where it does not.
 std::vector<std::u16string> SystemFolders() {
-  const KNOWNFOLDERID* ids[] = {
-      &FOLDERID_Windows,         &FOLDERID_System,           &FOLDERID_SystemX86,
-      &FOLDERID_ProgramFiles,    &FOLDERID_ProgramFilesX86,  &FOLDERID_ProgramFilesX64,
-      &FOLDERID_ProgramFilesCommon, &FOLDERID_ProgramFilesCommonX86, &FOLDERID_ProgramFilesCommonX64,
-      &FOLDERID_ProgramData,     &FOLDERID_CommonStartMenu,  &FOLDERID_CommonPrograms,
-      &FOLDERID_CommonStartup,   &FOLDERID_CommonTemplates,  &FOLDERID_PublicDesktop,
-      &FOLDERID_Public,          &FOLDERID_PublicDocuments,  &FOLDERID_UserProfiles,
-      &FOLDERID_Profile,         &FOLDERID_Desktop,          &FOLDERID_Documents,
-      &FOLDERID_Downloads,       &FOLDERID_Music,            &FOLDERID_Pictures,
-      &FOLDERID_Videos,          &FOLDERID_Favorites,        &FOLDERID_RoamingAppData,
-      &FOLDERID_LocalAppData,    &FOLDERID_LocalAppDataLow,  &FOLDERID_StartMenu,
-      &FOLDERID_Programs,        &FOLDERID_Startup,          &FOLDERID_Templates,
-      &FOLDERID_SendTo,          &FOLDERID_Recent,           &FOLDERID_SavedGames,
-      &FOLDERID_Contacts,        &FOLDERID_Links,            &FOLDERID_Fonts};
+  const KNOWNFOLDERID* ids[] = {&FOLDERID_Windows,
+                                &FOLDERID_System,
+                                &FOLDERID_SystemX86,
+                                &FOLDERID_ProgramFiles,
+                                &FOLDERID_ProgramFilesX86,
+                                &FOLDERID_ProgramFilesX64,
+                                &FOLDERID_ProgramFilesCommon,
+                                &FOLDERID_ProgramFilesCommonX86,
+                                &FOLDERID_ProgramFilesCommonX64,
+                                &FOLDERID_ProgramData,
+                                &FOLDERID_CommonStartMenu,
+                                &FOLDERID_CommonPrograms,
+                                &FOLDERID_CommonStartup,
+                                &FOLDERID_CommonTemplates,
+                                &FOLDERID_PublicDesktop,
+                                &FOLDERID_Public,
+                                &FOLDERID_PublicDocuments,
+                                &FOLDERID_UserProfiles,
+                                &FOLDERID_Profile,
+                                &FOLDERID_Desktop,
+                                &FOLDERID_Documents,
+                                &FOLDERID_Downloads,
+                                &FOLDERID_Music,
+                                &FOLDERID_Pictures,
+                                &FOLDERID_Videos,
+                                &FOLDERID_Favorites,
+                                &FOLDERID_RoamingAppData,
+                                &FOLDERID_LocalAppData,
+                                &FOLDERID_LocalAppDataLow,
+                                &FOLDERID_StartMenu,
+                                &FOLDERID_Programs,
+                                &FOLDERID_Startup,
+                                &FOLDERID_Templates,
+                                &FOLDERID_SendTo,
+                                &FOLDERID_Recent,
+                                &FOLDERID_SavedGames,
+                                &FOLDERID_Contacts,
+                                &FOLDERID_Links,
+                                &FOLDERID_Fonts};
   std::vector<std::u16string> list;
   for (const KNOWNFOLDERID* id : ids) {
     wchar_t* path = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(*id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path)
-      list.push_back(FromW(path));
+    if (SUCCEEDED(SHGetKnownFolderPath(*id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) list.push_back(FromW(path));
     CoTaskMemFree(path);
   }
   std::u16string programFiles = Environment(L"ProgramW6432");
@@ -282,9 +305,7 @@ bool IsLink(const std::u16string& path) {
   return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkReparseTag(data.dwReserved0);
 }
 
-bool SamePath(const std::u16string& a, const std::u16string& b) {
-  return SameText(FullPath(a), FullPath(b));
-}
+bool SamePath(const std::u16string& a, const std::u16string& b) { return SameText(FullPath(a), FullPath(b)); }
 
 std::u16string VolumeRoot(const std::u16string& path) {
   const std::u16string full = Long(path);
@@ -294,7 +315,8 @@ std::u16string VolumeRoot(const std::u16string& path) {
 }
 
 bool IsFullPath(const std::u16string& path) {
-  const bool drive = path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+  const bool drive = path.size() >= 3 &&
+                     ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
                      path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
   return drive || StartsWith(path, u"\\\\");
 }
@@ -352,8 +374,7 @@ bool RemoveDir(const std::u16string& path, const std::u16string& within) {
 void ResetAttributes(const std::u16string& path, const std::u16string& within) {
   Entry entry = OpenEntry(FullPath(path), within, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
   FILE_BASIC_INFO info{};
-  if (!entry.Handle || !GetFileInformationByHandleEx(entry.Handle.Get(), FileBasicInfo, &info, sizeof info))
-    return;
+  if (!entry.Handle || !GetFileInformationByHandleEx(entry.Handle.Get(), FileBasicInfo, &info, sizeof info)) return;
   // Only the three that stop a removal; a folder stays a folder, a link a link.
   info.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
@@ -398,8 +419,8 @@ namespace {
 bool SetAttributesOf(HANDLE h, std::uint32_t dosAttributes) {
   FILE_BASIC_INFO info{};
   if (!GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info)) return false;
-  const DWORD kept = dosAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                      FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  const DWORD kept = dosAttributes &
+                     (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
   info.FileAttributes = (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) | kept;
   if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
   return SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info) != 0;
@@ -412,9 +433,7 @@ bool SetDosAttributes(const std::u16string& path, std::uint32_t dosAttributes) {
 }
 
 File::File(std::intptr_t handle, std::u16string path) : handle_(handle), path_(std::move(path)) {}
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
-  other.handle_ = -1;
-}
+File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) { other.handle_ = -1; }
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (handle_ != -1) CloseHandle(AsHandle(handle_));
@@ -432,8 +451,8 @@ File File::CreateNew(const std::u16string& path, const std::u16string& within) {
   if (const Deletion old = DeleteEntry(full, within, Deletable::Files); !old.Failure.empty())
     ThrowFileError(FileOperation::Create, path, old.Failure);
   // CREATE_NEW opens nothing that exists, a link put there meanwhile included.
-  HANDLE h = CreateFileW(W(Long(full)), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE h = CreateFileW(W(Long(full)), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) ThrowFileError(FileOperation::Create, path, SystemErrorText(GetLastError()));
   File file(reinterpret_cast<std::intptr_t>(h), path);
   if (!ReachedFrom(h, full, within)) {
@@ -445,8 +464,8 @@ File File::CreateNew(const std::u16string& path, const std::u16string& within) {
 
 File File::OpenForAppend(const std::u16string& path) {
   const std::u16string full = FullPath(path);
-  HANDLE h = CreateFileW(W(Long(full)), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE h = CreateFileW(W(Long(full)), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) ThrowFileError(FileOperation::Open, path, SystemErrorText(GetLastError()));
   const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
   File file(reinterpret_cast<std::intptr_t>(h), path);
@@ -462,8 +481,8 @@ File File::OpenForAppend(const std::u16string& path) {
 }
 
 File File::OpenForRead(const std::u16string& path) {
-  HANDLE h = CreateFileW(W(Long(path)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileW(W(Long(path)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) ThrowFileError(FileOperation::Open, path, SystemErrorText(GetLastError()));
   return File(reinterpret_cast<std::intptr_t>(h), path);
 }
@@ -511,20 +530,16 @@ std::uint64_t File::Size() {
 }
 
 bool File::SetTimes(const LocalDateTime& t) {
-  SYSTEMTIME local = {static_cast<WORD>(t.Year),   static_cast<WORD>(t.Month),
-                      0,                            static_cast<WORD>(t.Day),
-                      static_cast<WORD>(t.Hour),   static_cast<WORD>(t.Minute),
+  SYSTEMTIME local = {static_cast<WORD>(t.Year),   static_cast<WORD>(t.Month),      0,
+                      static_cast<WORD>(t.Day),    static_cast<WORD>(t.Hour),       static_cast<WORD>(t.Minute),
                       static_cast<WORD>(t.Second), static_cast<WORD>(t.Millisecond)};
   SYSTEMTIME utc;
   FILETIME stamp;
-  if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !SystemTimeToFileTime(&utc, &stamp))
-    return false;
+  if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !SystemTimeToFileTime(&utc, &stamp)) return false;
   return SetFileTime(AsHandle(handle_), &stamp, nullptr, &stamp) != 0;
 }
 
-bool File::SetDosAttributes(std::uint32_t dosAttributes) {
-  return SetAttributesOf(AsHandle(handle_), dosAttributes);
-}
+bool File::SetDosAttributes(std::uint32_t dosAttributes) { return SetAttributesOf(AsHandle(handle_), dosAttributes); }
 
 void File::Close() {
   const std::intptr_t h = std::exchange(handle_, -1);

@@ -5,8 +5,8 @@
 #include "shell/folderChoice.h"
 #include "shell/startup.h"
 #include "ui/controlIds.h"
-#include "ui/pageStyle_win.h"
 #include "ui/folderDialog_win.h"
+#include "ui/pageStyle_win.h"
 #include "util/utlDialogs.h"
 
 using namespace ControlIds;
@@ -30,27 +30,20 @@ const ControlSpec kControls[] = {
     {btnSuiv, ControlKind::Button, 336, 336, 80, 22, u"Suivant >", {}, LabelAlign::Centre, false, true},
     {btnAnnul, ControlKind::Button, 464, 336, 80, 22, u"Annuler"},
     {btnPrec, ControlKind::Button, 248, 336, 80, 22, u"< Précédent"},
-    {lbRepProg, ControlKind::Label, 224, 176, 225, 17, u"Répertoire d'installation d'Orvelin :", {},
-     LabelAlign::Left},
+    {lbRepProg, ControlKind::Label, 224, 176, 225, 17, u"Répertoire d'installation d'Orvelin :", {}, LabelAlign::Left},
     {edRepProg, ControlKind::Edit, 216, 196, 289, 21, u""},
-    {lbRepDoss, ControlKind::Label, 224, 224, 137, 17, u"Répertoire des projets :", {},
-     LabelAlign::Left},
+    {lbRepDoss, ControlKind::Label, 224, 224, 137, 17, u"Répertoire des projets :", {}, LabelAlign::Left},
     {edRepDoss, ControlKind::Edit, 216, 244, 289, 21, u""},
     {btnProg, ControlKind::FolderButton, 520, 196, 33, 21, kBrowse, kGlyphFont},
     {btnDoss, ControlKind::FolderButton, 520, 244, 33, 21, kBrowse, kGlyphFont},
     {lbDir1, ControlKind::Label, 208, 16, 353, 17, u"Deux répertoires sont utilisés par Orvelin :"},
-    {lbDir2, ControlKind::Label, 208, 34, 353, 17,
-     u"d'une part pour le logiciel lui-même et ses fichiers propres"},
-    {lbDir3, ControlKind::Label, 208, 52, 353, 17,
-     u"et d'autre part pour les projets et les fichiers de référence."},
-    {lbDir4, ControlKind::Label, 208, 80, 353, 17,
-     u"Si les chemins proposés ne vous conviennent pas, vous pouvez"},
+    {lbDir2, ControlKind::Label, 208, 34, 353, 17, u"d'une part pour le logiciel lui-même et ses fichiers propres"},
+    {lbDir3, ControlKind::Label, 208, 52, 353, 17, u"et d'autre part pour les projets et les fichiers de référence."},
+    {lbDir4, ControlKind::Label, 208, 80, 353, 17, u"Si les chemins proposés ne vous conviennent pas, vous pouvez"},
     {lbDir5, ControlKind::Label, 208, 98, 353, 17,
      u"en choisir d'autres. Sinon, passez directement à l'étape suivante."},
-    {lbDir6, ControlKind::Label, 208, 124, 353, 17, u"En cas de réinstallation, il est recommandé",
-     kUnderlined},
-    {lbDir7, ControlKind::Label, 208, 142, 353, 17, u"de conserver les chemins précédemment définis.",
-     kUnderlined},
+    {lbDir6, ControlKind::Label, 208, 124, 353, 17, u"En cas de réinstallation, il est recommandé", kUnderlined},
+    {lbDir7, ControlKind::Label, 208, 142, 353, 17, u"de conserver les chemins précédemment définis.", kUnderlined},
     {lbSuiv, ControlKind::Label, 208, 280, 353, 17, u"Cliquez sur Suivant pour continuer."},
 };
 
@@ -70,11 +63,21 @@ void TFAPrepInst::FormClose() { SetPrevPos(Left(), Top()); }
 
 void TFAPrepInst::Click(int id) {
   switch (id) {
-    case btnProg: btnProgClick(); break;
-    case btnDoss: btnDossClick(); break;
-    case btnPrec: btnPrecClick(); break;
-    case btnSuiv: btnSuivClick(); break;
-    case btnAnnul: btnAnnulClick(); break;
+    case btnProg:
+      btnProgClick();
+      break;
+    case btnDoss:
+      btnDossClick();
+      break;
+    case btnPrec:
+      btnPrecClick();
+      break;
+    case btnSuiv:
+      btnSuivClick();
+      break;
+    case btnAnnul:
+      btnAnnulClick();
+      break;
   }
 }
 

@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "install/FAUninstal_win.h"
+#include "platform/appError.h"
+#include "platform/systemLibrary_win.h"
+#include "platform/wideText_win.h"
 #include "shell/FAPrepInst_win.h"
 #include "shell/commandLine.h"
 #include "shell/passiveWindow_win.h"
 #include "shell/quietRun.h"
 #include "shell/startup.h"
 #include "ui/controlIds.h"
-#include "ui/pageStyle_win.h"
 #include "ui/form_win.h"
+#include "ui/pageStyle_win.h"
 #include "util/FSInput_win.h"
-#include "platform/appError.h"
-#include "platform/systemLibrary_win.h"
 #include "util/utlDialogs.h"
-#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 
@@ -32,12 +32,9 @@ const ShapeSpec kShapes[] = {Banner(385), kLine1, kButtonBand};
 const ControlSpec kControls[] = {
     {btnSuiv, ControlKind::Button, 336, 336, 80, 22, u"Suivant >", {}, LabelAlign::Centre, false, true},
     {btnQuit, ControlKind::Button, 464, 336, 80, 22, u"Quitter"},
-    {rbInstall, ControlKind::RadioButton, 312, 144, 169, 19, u"Installer Orvelin", {},
-     LabelAlign::Left, true},
-    {rbUninstall, ControlKind::RadioButton, 312, 200, 169, 19, u"Désinstaller Orvelin", {},
-     LabelAlign::Left},
-    {lbBienv1, ControlKind::Label, 208, 32, 353, 17, u"Bienvenue dans le programme d'installation",
-     kSemiBold13},
+    {rbInstall, ControlKind::RadioButton, 312, 144, 169, 19, u"Installer Orvelin", {}, LabelAlign::Left, true},
+    {rbUninstall, ControlKind::RadioButton, 312, 200, 169, 19, u"Désinstaller Orvelin", {}, LabelAlign::Left},
+    {lbBienv1, ControlKind::Label, 208, 32, 353, 17, u"Bienvenue dans le programme d'installation", kSemiBold13},
     {lbBienv2, ControlKind::Label, 208, 52, 353, 17, u"du logiciel Orvelin", kSemiBold13},
     {lbSuiv, ControlKind::Label, 208, 264, 353, 17, u"Cliquez sur Suivant pour continuer."},
     {lbSel, ControlKind::Label, 208, 112, 353, 17, u"Veuillez sélectionner l'option souhaitée :"},
@@ -84,8 +81,12 @@ protected:
 
   void Click(int id) override {
     switch (id) {
-      case btnSuiv: btnSuivClick(); break;
-      case btnQuit: btnQuitClick(); break;
+      case btnSuiv:
+        btnSuivClick();
+        break;
+      case btnQuit:
+        btnQuitClick();
+        break;
     }
   }
 
@@ -152,7 +153,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RunShowingProgress(work, line.Uninstall);
   };
   const int code = Unattended(line) ? RunQuiet(line, MakeSystemServices(), CurrentEnvironment(),
-                                                line.Passive ? showingProgress : WorkRunner(RunAtOnce))
+                                               line.Passive ? showingProgress : WorkRunner(RunAtOnce))
                                     : RunWizard();
   CoUninitialize();
   return code;

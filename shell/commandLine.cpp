@@ -32,9 +32,7 @@ constexpr Value kValues[] = {
     {u"/log=", &CommandLine::LogFile, Run::Any},
 };
 
-bool Fits(Run option, bool uninstall) {
-  return option == Run::Any || (option == Run::Uninstall) == uninstall;
-}
+bool Fits(Run option, bool uninstall) { return option == Run::Any || (option == Run::Uninstall) == uninstall; }
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::u16string>& parameters) {

@@ -7,14 +7,14 @@
 #include <vector>
 
 struct CommandLine {
-  bool Uninstall = false;  // the first parameter is "uninstall"
-  bool Quiet = false;      // "/quiet": no window, the outcome in the exit code
-  bool Passive = false;    // "/passive": as "/quiet", with a window of progress
-  bool Help = false;       // "/?" or "/help"
-  std::u16string InstallDir, ProjDir;  // "/installdir=", "/projdir=": empty when not given
-  std::u16string LogFile;              // "/log=": empty when not given
+  bool Uninstall = false;                                         // the first parameter is "uninstall"
+  bool Quiet = false;                                             // "/quiet": no window, the outcome in the exit code
+  bool Passive = false;                                           // "/passive": as "/quiet", with a window of progress
+  bool Help = false;                                              // "/?" or "/help"
+  std::u16string InstallDir, ProjDir;                             // "/installdir=", "/projdir=": empty when not given
+  std::u16string LogFile;                                         // "/log=": empty when not given
   bool NoDesktop = false, NoProjects = false, NoProgram = false;  // for an installation
-  bool RemoveProjects = false;                                     // for a removal
+  bool RemoveProjects = false;                                    // for a removal
   // Why the line cannot be obeyed in quiet mode (an unknown option, a value missing, an
   // option of the other run); empty when it can. Interactively every line is obeyed.
   std::u16string Fault;

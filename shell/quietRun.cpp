@@ -6,12 +6,12 @@
 #include "install/installRun.h"
 #include "install/runProgress.h"
 #include "install/uninstallRun.h"
-#include "shell/defGlVar.h"
-#include "shell/folderChoice.h"
 #include "platform/appError.h"
 #include "platform/clock.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
+#include "shell/defGlVar.h"
+#include "shell/folderChoice.h"
 #include "util/utlDialogs.h"
 #include "util/utlStrings.h"
 
@@ -25,16 +25,15 @@ public:
   void Write(const std::u16string& text) {
     if (file_.empty()) return;
     const LocalDateTime t = LocalNow();
-    const std::u16string line = ZeroPadded(t.Year, 4) + u"-" + ZeroPadded(t.Month, 2) + u"-" + ZeroPadded(t.Day, 2) + u" " +
-                                ZeroPadded(t.Hour, 2) + u":" + ZeroPadded(t.Minute, 2) + u":" + ZeroPadded(t.Second, 2) +
-                                u" " + text + u"\r\n";
+    const std::u16string line = ZeroPadded(t.Year, 4) + u"-" + ZeroPadded(t.Month, 2) + u"-" + ZeroPadded(t.Day, 2) +
+                                u" " + ZeroPadded(t.Hour, 2) + u":" + ZeroPadded(t.Minute, 2) + u":" +
+                                ZeroPadded(t.Second, 2) + u" " + text + u"\r\n";
     try {
       auto log = fsys::File::OpenForAppend(file_);  // never through a link
       const std::string bytes = Utf16ToUtf8(line);
       log.Write(bytes.data(), bytes.size());
       log.Close();
-    } catch (const AppError&) {
-    }
+    } catch (const AppError&) {}
   }
 
   int Outcome(int code, const std::u16string& text) {
@@ -112,10 +111,12 @@ void Uninstall(const CommandLine& line, QuietLog& log) {
 int RunQuiet(const CommandLine& line, std::unique_ptr<GenSys> sys, const StartupEnvironment& env,
              const WorkRunner& runner) {
   QuietLog log(line.LogFile);
-  log.Write(line.Uninstall ? u"Désinstallation sans surveillance d'Orvelin" : u"Installation sans surveillance d'Orvelin");
+  log.Write(line.Uninstall ? u"Désinstallation sans surveillance d'Orvelin"
+                           : u"Installation sans surveillance d'Orvelin");
   std::u16string fault = line.Fault;
   for (const std::u16string* folder : {&line.InstallDir, &line.ProjDir})
-    if (fault.empty() && !ChosenFolder(*folder, u"")) fault = u"le dossier " + *folder + u" n'est pas un chemin complet";
+    if (fault.empty() && !ChosenFolder(*folder, u""))
+      fault = u"le dossier " + *folder + u" n'est pas un chemin complet";
   if (!fault.empty()) return log.Outcome(kBadCommandLine, u"Ligne de commande incorrecte : " + fault);
 
   QuietDialogs dialogs(log);

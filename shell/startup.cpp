@@ -1,10 +1,10 @@
 #include "shell/startup.h"
 
-#include "shell/defGlVar.h"
 #include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
+#include "shell/defGlVar.h"
 #include "util/utlDialogs.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
@@ -48,8 +48,8 @@ StartupOutcome RunStartUp(std::unique_ptr<GenSys> sys, const StartupEnvironment&
   s.ProdName = u"Orvelin";
   s.WorkDir = env.WorkDir;
   s.DeskDir = env.DeskDir;
-  s.MenuDir = JoinPath(env.SystemDrive, {u"ProgramData", u"Microsoft", u"Windows", u"Start Menu",
-                                         u"Programs", s.PubName});
+  s.MenuDir =
+      JoinPath(env.SystemDrive, {u"ProgramData", u"Microsoft", u"Windows", u"Start Menu", u"Programs", s.PubName});
 
   const std::u16string key = u"Software\\" + s.PubName;
   GSys->ValidateRegInfoKey(RegRoot::CurrentUser, key);

@@ -2,9 +2,9 @@
 // is the usual folder of the home.
 #include <cstdlib>
 
-#include "shell/startup.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
+#include "shell/startup.h"
 
 StartupEnvironment CurrentEnvironment() {
   const char* home = std::getenv("HOME");

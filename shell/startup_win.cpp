@@ -2,9 +2,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "shell/startup.h"
 #include "platform/fileSystem.h"
 #include "platform/wideText_win.h"
+#include "shell/startup.h"
 
 StartupEnvironment CurrentEnvironment() {
   wchar_t desktop[MAX_PATH] = {};  // a failed call leaves it empty

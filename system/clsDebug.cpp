@@ -14,8 +14,8 @@ std::u16string Ascii(const char* text) { return std::u16string(text, text + std:
 // "YYYY-MM-DD-hhnnss"
 std::u16string FileStamp(const LocalDateTime& t) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d-%02d%02d%02d", t.Year, t.Month, t.Day,
-                t.Hour, t.Minute, t.Second);
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d-%02d%02d%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                t.Second);
   return Ascii(buffer);
 }
 
@@ -25,16 +25,16 @@ std::u16string LineStamp(const LocalDateTime& t) {
   std::snprintf(date, sizeof date, "%02d|%02d|%04d", t.Day, t.Month, t.Year);
   std::snprintf(time, sizeof time, "%02d|%02d|%02d", t.Hour, t.Minute, t.Second);
   std::u16string d = Ascii(date), h = Ascii(time);
-  for (auto& c : d) if (c == u'|') c = DateSeparator();
-  for (auto& c : h) if (c == u'|') c = TimeSeparator();
+  for (auto& c : d)
+    if (c == u'|') c = DateSeparator();
+  for (auto& c : h)
+    if (c == u'|') c = TimeSeparator();
   return u"[" + d + u" " + h + u"]";
 }
 
 constexpr std::int64_t kDay = 86'400'000;
 
-std::u16string Fixed(float value, std::int32_t NbDec) {
-  return FmtFloatDot(u"%." + Decimal(NbDec) + u"f", value);
-}
+std::u16string Fixed(float value, std::int32_t NbDec) { return FmtFloatDot(u"%." + Decimal(NbDec) + u"f", value); }
 }  // namespace
 
 PlDebug::PlDebug(bool mode, const std::u16string& JnlDir) : DbgMode_(mode) {
@@ -101,8 +101,7 @@ std::u16string PlDebug::GetChrono(std::int32_t ind) const {
 std::int32_t PlDebug::DbgLevel(std::int32_t level) {
   std::u16string input = Decimal(level);
   bool checked = false;
-  if (InputDlg(u"Niveau de débogage :", input, u'N', u"", checked, u"", true) == u"O")
-    return StrToIntOr0(input);
+  if (InputDlg(u"Niveau de débogage :", input, u'N', u"", checked, u"", true) == u"O") return StrToIntOr0(input);
   return level;
 }
 
@@ -113,8 +112,8 @@ std::u16string PlDebug::PointInfos(const PointF& Point, std::int32_t NbDec) {
 }
 
 std::u16string PlDebug::RectInfos(const RectF& Rect, std::int32_t NbDec) {
-  return u"Top=" + Fixed(Rect.Top, NbDec) + u" ; Left=" + Fixed(Rect.Left, NbDec) +
-         u" ; Bottom=" + Fixed(Rect.Bottom, NbDec) + u" ; Right=" + Fixed(Rect.Right, NbDec);
+  return u"Top=" + Fixed(Rect.Top, NbDec) + u" ; Left=" + Fixed(Rect.Left, NbDec) + u" ; Bottom=" +
+         Fixed(Rect.Bottom, NbDec) + u" ; Right=" + Fixed(Rect.Right, NbDec);
 }
 
 std::u16string PlDebug::MemPcInfos(float Ratio, std::int32_t NbDec) {

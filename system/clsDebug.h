@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "system/defTypes.h"
 #include "platform/clock.h"
+#include "system/defTypes.h"
 
 class PlDebug {
 public:

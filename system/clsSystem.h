@@ -28,10 +28,10 @@ public:
   virtual void ValidateRegInfoKey(std::uint32_t Root, const std::u16string& KeyPath);
   virtual std::u16string GetRegInfoValue(std::uint32_t Root, const std::u16string& KeyPath,
                                          const std::u16string& ValName);
-  virtual void SetRegInfoStr(std::uint32_t Root, const std::u16string& KeyPath,
-                             const std::u16string& ValName, const std::u16string& Value);
-  virtual void SetRegInfoInt(std::uint32_t Root, const std::u16string& KeyPath,
-                             const std::u16string& ValName, std::int32_t Value);
+  virtual void SetRegInfoStr(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                             const std::u16string& Value);
+  virtual void SetRegInfoInt(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                             std::int32_t Value);
   virtual void RemoveRegInfoKey(std::uint32_t Root, const std::u16string& KeyPath);
   virtual std::u16string FileVersion(const std::u16string& Path, bool IncBuild);
   virtual std::int32_t InstancesCount(const std::u16string& prog);

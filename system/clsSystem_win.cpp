@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "system/regValueText.h"
-#include "system/winSys.h"
 #include "platform/appError.h"
 #include "platform/scoped_win.h"
 #include "platform/systemLibrary_win.h"
 #include "platform/wideText_win.h"
+#include "system/regValueText.h"
+#include "system/winSys.h"
 #include "util/utlStrings.h"
 
 std::unique_ptr<GenSys> MakeSystemServices() { return std::make_unique<WinSys>(); }
@@ -38,9 +38,7 @@ constexpr REGSAM KeyTestAccess = KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | STAN
 static_assert(KeyTestAccess == 0x20009);
 
 // The predefined roots are 32-bit handle values, sign-extended in a 64-bit process.
-HKEY RootKey(std::uint32_t root) {
-  return reinterpret_cast<HKEY>(static_cast<LONG_PTR>(static_cast<LONG>(root)));
-}
+HKEY RootKey(std::uint32_t root) { return reinterpret_cast<HKEY>(static_cast<LONG_PTR>(static_cast<LONG>(root))); }
 
 // The key path as the registry takes it: without a leading "\".
 std::u16string SubKey(const std::u16string& keyPath) {
@@ -79,13 +77,13 @@ RegValueKind KindOf(DWORD type) {
 
 // Stores one value in the key, which is created when missing (an empty path stands for
 // the root itself); a key that cannot be had or a refused store raises the write error.
-void StoreValue(std::uint32_t root, const std::u16string& keyPath, const std::u16string& valName,
-                DWORD type, const void* data, std::size_t size) {
-  const ScopedKey key = SubKey(keyPath).empty() ? OpenKey(root, keyPath, KEY_WRITE)
-                                             : CreateKey(root, keyPath, KEY_WRITE);
+void StoreValue(std::uint32_t root, const std::u16string& keyPath, const std::u16string& valName, DWORD type,
+                const void* data, std::size_t size) {
+  const ScopedKey key =
+      SubKey(keyPath).empty() ? OpenKey(root, keyPath, KEY_WRITE) : CreateKey(root, keyPath, KEY_WRITE);
   if (!key || size > MAXDWORD ||
-      RegSetValueExW(key.Get(), W(valName), 0, type, static_cast<const BYTE*>(data),
-                     static_cast<DWORD>(size)) != ERROR_SUCCESS)
+      RegSetValueExW(key.Get(), W(valName), 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)) !=
+          ERROR_SUCCESS)
     throw AppError(FillIn(ValueWriteFailed, valName));
 }
 
@@ -115,9 +113,7 @@ void WinSys::ShellExec(const std::u16string& path, std::int32_t etype) {
   }
 }
 
-bool WinSys::RegInfoKeyExists(std::uint32_t Root, const std::u16string& KeyPath) {
-  return KeyExists(Root, KeyPath);
-}
+bool WinSys::RegInfoKeyExists(std::uint32_t Root, const std::u16string& KeyPath) { return KeyExists(Root, KeyPath); }
 
 void WinSys::ValidateRegInfoKey(std::uint32_t Root, const std::u16string& KeyPath) {
   if (KeyExists(Root, KeyPath)) return;
@@ -147,18 +143,17 @@ std::u16string WinSys::GetRegInfoValue(std::uint32_t Root, const std::u16string&
   return RegValueText(KindOf(type), data);
 }
 
-void WinSys::SetRegInfoStr(std::uint32_t Root, const std::u16string& KeyPath,
-                           const std::u16string& ValName, const std::u16string& Value) {
+void WinSys::SetRegInfoStr(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                           const std::u16string& Value) {
   // The text with its terminating null.
   StoreValue(Root, KeyPath, ValName, REG_SZ, Value.c_str(), (Value.size() + 1) * sizeof(char16_t));
 }
 
-void WinSys::SetRegInfoInt(std::uint32_t Root, const std::u16string& KeyPath,
-                           const std::u16string& ValName, std::int32_t Value) {
+void WinSys::SetRegInfoInt(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                           std::int32_t Value) {
   const auto bits = static_cast<std::uint32_t>(Value);
   const std::uint8_t littleEndian[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                        static_cast<std::uint8_t>(bits >> 16),
-                                        static_cast<std::uint8_t>(bits >> 24)};
+                                        static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
   StoreValue(Root, KeyPath, ValName, REG_DWORD, littleEndian, sizeof littleEndian);
 }
 
@@ -185,12 +180,11 @@ std::u16string WinSys::FileVersion(const std::u16string& Path, bool IncBuild) {
   if (!info(W(Path), 0, size, data.data())) return u"";
   void* record = nullptr;
   UINT length = 0;
-  if (!query(data.data(), L"\\", &record, &length) || !record || length < sizeof(VS_FIXEDFILEINFO))
-    return u"";
+  if (!query(data.data(), L"\\", &record, &length) || !record || length < sizeof(VS_FIXEDFILEINFO)) return u"";
   const auto& fixed = *static_cast<const VS_FIXEDFILEINFO*>(record);
   // The file version, not the product version: major.minor.release[.build]
-  std::u16string text = Decimal(HIWORD(fixed.dwFileVersionMS)) + u"." + Decimal(LOWORD(fixed.dwFileVersionMS)) +
-                        u"." + Decimal(HIWORD(fixed.dwFileVersionLS));
+  std::u16string text = Decimal(HIWORD(fixed.dwFileVersionMS)) + u"." + Decimal(LOWORD(fixed.dwFileVersionMS)) + u"." +
+                        Decimal(HIWORD(fixed.dwFileVersionLS));
   if (IncBuild) text += u"." + Decimal(LOWORD(fixed.dwFileVersionLS));
   return text;
 }

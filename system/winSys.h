@@ -10,10 +10,10 @@ public:
   void ValidateRegInfoKey(std::uint32_t Root, const std::u16string& KeyPath) override;
   std::u16string GetRegInfoValue(std::uint32_t Root, const std::u16string& KeyPath,
                                  const std::u16string& ValName) override;
-  void SetRegInfoStr(std::uint32_t Root, const std::u16string& KeyPath,
-                     const std::u16string& ValName, const std::u16string& Value) override;
-  void SetRegInfoInt(std::uint32_t Root, const std::u16string& KeyPath,
-                     const std::u16string& ValName, std::int32_t Value) override;
+  void SetRegInfoStr(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                     const std::u16string& Value) override;
+  void SetRegInfoInt(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                     std::int32_t Value) override;
   void RemoveRegInfoKey(std::uint32_t Root, const std::u16string& KeyPath) override;
   std::u16string FileVersion(const std::u16string& Path, bool IncBuild) override;
   std::int32_t InstancesCount(const std::u16string& prog) override;

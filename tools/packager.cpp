@@ -23,24 +23,35 @@ namespace fs = std::filesystem;
 namespace {
 const char* FaultText(zip::NameFault fault) {
   switch (fault) {
-    case zip::NameFault::None: break;
-    case zip::NameFault::Empty: return "empty name";
-    case zip::NameFault::NotUtf8: return "name not in UTF-8";
-    case zip::NameFault::Backslash: return "backslash in the name";
-    case zip::NameFault::Absolute: return "absolute path";
-    case zip::NameFault::Drive: return "drive letter";
-    case zip::NameFault::EmptyComponent: return "empty path component";
-    case zip::NameFault::DotComponent: return "\".\" or \"..\" component";
-    case zip::NameFault::BadCharacter: return "character not allowed in Windows file names";
-    case zip::NameFault::BadEnding: return "component ending with a dot or a blank";
-    case zip::NameFault::Device: return "Windows device name";
+    case zip::NameFault::None:
+      break;
+    case zip::NameFault::Empty:
+      return "empty name";
+    case zip::NameFault::NotUtf8:
+      return "name not in UTF-8";
+    case zip::NameFault::Backslash:
+      return "backslash in the name";
+    case zip::NameFault::Absolute:
+      return "absolute path";
+    case zip::NameFault::Drive:
+      return "drive letter";
+    case zip::NameFault::EmptyComponent:
+      return "empty path component";
+    case zip::NameFault::DotComponent:
+      return "\".\" or \"..\" component";
+    case zip::NameFault::BadCharacter:
+      return "character not allowed in Windows file names";
+    case zip::NameFault::BadEnding:
+      return "component ending with a dot or a blank";
+    case zip::NameFault::Device:
+      return "Windows device name";
   }
   return "";
 }
 
 // The file's modification time as local wall-clock time, within the MS-DOS range.
 LocalDateTime ModificationTime(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path.string());
   std::tm t{};
   localtime_r(&st.st_mtime, &t);

@@ -52,7 +52,9 @@ public:
   std::size_t Between(std::size_t low, std::size_t high) { return low + Below(high - low + 1); }
   double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
   template <typename T>
-  const T& Pick(const std::vector<T>& items) { return items[Below(items.size())]; }
+  const T& Pick(const std::vector<T>& items) {
+    return items[Below(items.size())];
+  }
 
 private:
   std::uint64_t state_;
@@ -106,19 +108,21 @@ std::vector<std::size_t> Shares(Rng& rng, const std::vector<std::pair<std::size_
 }
 
 const std::vector<std::string> kWords = {
-    "le", "la", "les", "un", "une", "des", "du", "de", "et", "ou", "pour", "dans", "sur", "avec",
-    "par", "est", "sont", "peut", "permet", "affiche", "choisir", "cliquer", "ouvrir", "fermer",
-    "planning", "projet", "tâche", "tâches", "ressource", "ressources", "équipe", "calendrier",
-    "congés", "durée", "début", "fin", "date", "jalon", "filtre", "tri", "colonne", "ligne",
-    "fenêtre", "menu", "bouton", "onglet", "fichier", "dossier", "option", "options", "valeur",
-    "liste", "semaine", "mois", "jour", "heure", "charge", "capacité", "coût", "budget", "avancement",
-    "dépendance", "prédécesseur", "successeur", "critique", "marge", "affectation", "utilisateur",
-    "modifier", "supprimer", "ajouter", "enregistrer", "imprimer", "exporter", "importer",
-    "sélectionner", "afficher", "masquer", "glisser", "déposer", "barre", "outils", "zone",
-    "écran", "vue", "diagramme", "Gantt", "rapport", "modèle", "référence", "paramètre", "atelier",
-    "chantier", "maintenance", "intervention", "opération", "commande", "nouveau", "nouvelle",
-    "premier", "dernier", "suivant", "précédent", "automatique", "manuel", "rapide", "simple",
-    "complet", "ensemble", "chaque", "tout", "tous", "selon", "avant", "après", "pendant", "entre"};
+    "le",       "la",        "les",         "un",           "une",        "des",         "du",           "de",
+    "et",       "ou",        "pour",        "dans",         "sur",        "avec",        "par",          "est",
+    "sont",     "peut",      "permet",      "affiche",      "choisir",    "cliquer",     "ouvrir",       "fermer",
+    "planning", "projet",    "tâche",       "tâches",       "ressource",  "ressources",  "équipe",       "calendrier",
+    "congés",   "durée",     "début",       "fin",          "date",       "jalon",       "filtre",       "tri",
+    "colonne",  "ligne",     "fenêtre",     "menu",         "bouton",     "onglet",      "fichier",      "dossier",
+    "option",   "options",   "valeur",      "liste",        "semaine",    "mois",        "jour",         "heure",
+    "charge",   "capacité",  "coût",        "budget",       "avancement", "dépendance",  "prédécesseur", "successeur",
+    "critique", "marge",     "affectation", "utilisateur",  "modifier",   "supprimer",   "ajouter",      "enregistrer",
+    "imprimer", "exporter",  "importer",    "sélectionner", "afficher",   "masquer",     "glisser",      "déposer",
+    "barre",    "outils",    "zone",        "écran",        "vue",        "diagramme",   "Gantt",        "rapport",
+    "modèle",   "référence", "paramètre",   "atelier",      "chantier",   "maintenance", "intervention", "opération",
+    "commande", "nouveau",   "nouvelle",    "premier",      "dernier",    "suivant",     "précédent",    "automatique",
+    "manuel",   "rapide",    "simple",      "complet",      "ensemble",   "chaque",      "tout",         "tous",
+    "selon",    "avant",     "après",       "pendant",      "entre"};
 
 std::string Sentence(Rng& rng) {
   std::string s;
@@ -132,24 +136,27 @@ std::string Sentence(Rng& rng) {
 }
 
 std::string HelpPage(Rng& rng, const std::string& title, std::size_t size) {
-  std::string page =
-      "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>Orvelin - " + title +
-      "</title>\n<link rel=\"stylesheet\" href=\"aide.css\">\n</head>\n<body>\n<div class=\"entete\">"
-      "<a href=\"index.htm\">Sommaire</a> | <a href=\"glossaire.htm\">Glossaire</a></div>\n<h1>" +
-      title + "</h1>\n";
+  std::string page = "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>Orvelin - " +
+                     title +
+                     "</title>\n<link rel=\"stylesheet\" href=\"aide.css\">\n</head>\n<body>\n<div class=\"entete\">"
+                     "<a href=\"index.htm\">Sommaire</a> | <a href=\"glossaire.htm\">Glossaire</a></div>\n<h1>" +
+                     title + "</h1>\n";
   while (page.size() + 200 < size) {
     switch (rng.Below(6)) {
-      case 0: page += "<h2>" + Sentence(rng) + "</h2>\n"; break;
+      case 0:
+        page += "<h2>" + Sentence(rng) + "</h2>\n";
+        break;
       case 1:
         page += "<ul>\n";
         for (std::size_t i = rng.Between(2, 6); i > 0; --i) page += "  <li>" + Sentence(rng) + "</li>\n";
         page += "</ul>\n";
         break;
       case 2:
-        page += "<p class=\"capture\"><img src=\"ecran_" + rng.Pick(kWords) + ".png\" alt=\"" +
-                Sentence(rng) + "\"></p>\n";
+        page +=
+            "<p class=\"capture\"><img src=\"ecran_" + rng.Pick(kWords) + ".png\" alt=\"" + Sentence(rng) + "\"></p>\n";
         break;
-      default: page += "<p>" + Sentence(rng) + " " + Sentence(rng) + " " + Sentence(rng) + "</p>\n";
+      default:
+        page += "<p>" + Sentence(rng) + " " + Sentence(rng) + " " + Sentence(rng) + "</p>\n";
     }
   }
   page += "</body>\n</html>\n";
@@ -170,8 +177,7 @@ std::string Pdf(Rng& rng, std::size_t size) {
   std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   for (int object = 1; pdf.size() < size; ++object) {
     const std::size_t n = rng.Between(8000, 60000);
-    pdf += std::to_string(object) + " 0 obj\n<< /Length " + std::to_string(n) +
-           " /Filter /FlateDecode >>\nstream\n";
+    pdf += std::to_string(object) + " 0 obj\n<< /Length " + std::to_string(n) + " /Filter /FlateDecode >>\nstream\n";
     AppendBinary(rng, pdf, n, kPdfNoise);
     pdf += "\nendstream\nendobj\n";
   }
@@ -180,11 +186,12 @@ std::string Pdf(Rng& rng, std::size_t size) {
 }
 
 std::string StyleSheet(Rng& rng, std::size_t size) {
-  static const std::vector<std::string> selectors = {"body", "h1", "h2", "p", "ul", "li", "a", "img",
-                                                     ".entete", ".capture", ".note", "table", "td"};
-  static const std::vector<std::string> rules = {
-      "margin: 0 0 8px 0;", "font-family: Segoe UI, Arial, sans-serif;", "color: #1F3A5F;",
-      "font-size: 10pt;", "padding: 4px 8px;", "border: 1px solid #C8D2DC;", "text-decoration: none;"};
+  static const std::vector<std::string> selectors = {"body", "h1",      "h2",       "p",     "ul",    "li", "a",
+                                                     "img",  ".entete", ".capture", ".note", "table", "td"};
+  static const std::vector<std::string> rules = {"margin: 0 0 8px 0;",    "font-family: Segoe UI, Arial, sans-serif;",
+                                                 "color: #1F3A5F;",       "font-size: 10pt;",
+                                                 "padding: 4px 8px;",     "border: 1px solid #C8D2DC;",
+                                                 "text-decoration: none;"};
   std::string css = "/* Aide Orvelin */\n";
   while (css.size() < size) {
     css += rng.Pick(selectors) + " {\n";
@@ -198,11 +205,22 @@ std::string StyleSheet(Rng& rng, std::size_t size) {
 // The application's records: one line per record, fields separated by ";", in the
 // system's single-byte code page. Most fields repeat from a few values.
 std::string Records(Rng& rng, const std::string& kind, std::size_t size) {
-  static const std::vector<std::string> teams = {"Equipe A", "Equipe B", "Atelier", "Bureau d'\xE9tudes",
-                                                 "Maintenance", "Logistique"};
-  static const std::vector<std::string> labels = {
-      "Pr\xE9paration", "R\xE9union de chantier", "Livraison", "Montage", "Contr\xF4le", "R\xE9" "ception",
-      "Peinture", "C\xE2" "blage", "Essais", "Nettoyage", "Formation", "Cong\xE9s"};
+  static const std::vector<std::string> teams = {"Equipe A",           "Equipe B",    "Atelier",
+                                                 "Bureau d'\xE9tudes", "Maintenance", "Logistique"};
+  static const std::vector<std::string> labels = {"Pr\xE9paration",
+                                                  "R\xE9union de chantier",
+                                                  "Livraison",
+                                                  "Montage",
+                                                  "Contr\xF4le",
+                                                  "R\xE9"
+                                                  "ception",
+                                                  "Peinture",
+                                                  "C\xE2"
+                                                  "blage",
+                                                  "Essais",
+                                                  "Nettoyage",
+                                                  "Formation",
+                                                  "Cong\xE9s"};
   std::string text = "[";
   text += kind;
   text += "]\r\nVersion=6.1\r\n";
@@ -253,8 +271,7 @@ void WriteTree(const fs::path& root, const std::vector<File>& files, std::size_t
     if (!out) throw std::runtime_error("cannot write " + path.string());
     const timespec stamp{FileTime(rng), 0};
     const timespec times[2] = {stamp, stamp};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
-      throw std::runtime_error("cannot date " + path.string());
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("cannot date " + path.string());
   }
 }
 
@@ -285,10 +302,10 @@ std::vector<File> ProgramFiles(Rng& rng, const fs::path& orvelin, const fs::path
   files.push_back({"Uninstall.exe", Program(rng, uninstall, kUninstallSize)});
 
   static const std::vector<std::string> pages = {
-      "index", "sommaire", "demarrage", "installation", "interface", "projets", "taches",
-      "ressources", "calendrier", "conges", "plannings", "tris", "filtres", "impression",
-      "export", "import", "options", "raccourcis", "affichage", "equipes", "couts", "rapports",
-      "diagramme", "jalons", "dependances", "sauvegarde", "faq", "glossaire"};
+      "index",      "sommaire",   "demarrage", "installation", "interface",  "projets", "taches",
+      "ressources", "calendrier", "conges",    "plannings",    "tris",       "filtres", "impression",
+      "export",     "import",     "options",   "raccourcis",   "affichage",  "equipes", "couts",
+      "rapports",   "diagramme",  "jalons",    "dependances",  "sauvegarde", "faq",     "glossaire"};
   for (const std::string& page : pages)
     files.push_back({"Aide/" + page + ".htm", HelpPage(rng, page, rng.Between(30000, 70000))});
   files.push_back({"Aide/aide.css", StyleSheet(rng, 14200)});
@@ -326,13 +343,14 @@ std::vector<File> DataFiles(Rng& rng) {
   files.push_back({"Projets/" + projects[0] + "/" + projects[0] + ".act", Records(rng, "Activites", 41000)});
 
   const std::vector<std::string> accented = {
-      "Électricité", "Génie civil", "Sécurité", "Qualité", "Réception", "Dépannage", "Matériel",
-      "Préparation", "Études", "Façades", "Métallerie", "Télécom", "Véhicules", "Dépôt central",
-      "Pièces détachées", "Contrôle", "Équipe nuit", "Sous-traitance étrangère", "Démolition"};
-  const std::vector<std::string> plain = {
-      "Maintenance", "Production", "Logistique", "Atelier", "Chantier", "Peinture", "Plomberie",
-      "Toiture", "Voirie", "Espaces verts", "Informatique", "Transport", "Magasin", "Nettoyage",
-      "Formation", "Accueil", "Archives", "Charpente", "Isolation", "Ventilation"};
+      "Électricité", "Génie civil",   "Sécurité",         "Qualité",  "Réception",   "Dépannage",
+      "Matériel",    "Préparation",   "Études",           "Façades",  "Métallerie",  "Télécom",
+      "Véhicules",   "Dépôt central", "Pièces détachées", "Contrôle", "Équipe nuit", "Sous-traitance étrangère",
+      "Démolition"};
+  const std::vector<std::string> plain = {"Maintenance",  "Production", "Logistique", "Atelier",   "Chantier",
+                                          "Peinture",     "Plomberie",  "Toiture",    "Voirie",    "Espaces verts",
+                                          "Informatique", "Transport",  "Magasin",    "Nettoyage", "Formation",
+                                          "Accueil",      "Archives",   "Charpente",  "Isolation", "Ventilation"};
   struct Folder {
     std::string name, prefix, extension;
     std::size_t count, accentedCount;
@@ -375,9 +393,12 @@ int main(int argc, char** argv) {
     fs::path orvelin, uninstall;
     for (int i = 2; i + 1 < argc; i += 2) {
       const std::string option = argv[i];
-      if (option == "--orvelin") orvelin = argv[i + 1];
-      else if (option == "--uninstall") uninstall = argv[i + 1];
-      else throw std::runtime_error("unknown option " + option);
+      if (option == "--orvelin")
+        orvelin = argv[i + 1];
+      else if (option == "--uninstall")
+        uninstall = argv[i + 1];
+      else
+        throw std::runtime_error("unknown option " + option);
     }
     const fs::path output = argv[1];
     Rng rng(0x0EB1'6110'2024ull);

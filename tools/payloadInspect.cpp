@@ -84,8 +84,7 @@ Bytes DecodeHex(const std::string& resource, std::span<const std::uint8_t> text)
 }
 
 // The deflated data of an entry, inflated whole; its size and CRC-32 checked.
-Bytes Inflate(const std::string& entry, std::span<const std::uint8_t> deflated, std::uint32_t size,
-              std::uint32_t crc) {
+Bytes Inflate(const std::string& entry, std::span<const std::uint8_t> deflated, std::uint32_t size, std::uint32_t crc) {
   Bytes out(size);
   z_stream z{};
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw Fault("out of memory");
@@ -192,8 +191,7 @@ int Verify(const std::string& program) {
   if (program1.Application.empty()) throw Fault("RESOURCE_1 holds no Orvelin.exe");
   const std::optional<std::string> application = pe::FileVersion(program1.Application);
   if (!application) throw Fault("the packed Orvelin.exe carries no version record");
-  if (*application != version)
-    throw Fault("RESOURCE_3 says " + version + ", the packed Orvelin.exe " + *application);
+  if (*application != version) throw Fault("RESOURCE_3 says " + version + ", the packed Orvelin.exe " + *application);
   if (pe::FileVersion(image) != version) throw Fault("the setup program's own version record is not " + version);
   std::cout << "version " << version << ": the packed Orvelin.exe's and the setup program's\n";
   return 0;
@@ -225,8 +223,8 @@ std::string Quoted(const std::string& text) {
 // A manifest of that type: the schema's line, the package's identity, its fields.
 std::string Manifest(const std::string& type, const std::string& version, const std::string& fields) {
   return std::string("# yaml-language-server: $schema=https://aka.ms/winget-manifest.") + type + "." +
-         kManifestVersion + ".schema.json\n\nPackageIdentifier: " + kPackage + "\nPackageVersion: " + version +
-         "\n" + fields + "ManifestType: " + type + "\nManifestVersion: " + kManifestVersion + "\n";
+         kManifestVersion + ".schema.json\n\nPackageIdentifier: " + kPackage + "\nPackageVersion: " + version + "\n" +
+         fields + "ManifestType: " + type + "\nManifestVersion: " + kManifestVersion + "\n";
 }
 
 std::string InstallerFields(const std::string& version, const std::string& url, const std::string& sha256) {
@@ -234,7 +232,9 @@ std::string InstallerFields(const std::string& version, const std::string& url, 
          "Scope: machine\n"
          "InstallerSwitches:\n"
          "  Silent: /quiet\n"
-         "  SilentWithProgress: " + std::string(kSilentWithProgress) + "\n"
+         "  SilentWithProgress: " +
+         std::string(kSilentWithProgress) +
+         "\n"
          // Quoted whole, as the program takes a value with blanks.
          "  InstallLocation: '\"/installdir=<INSTALLPATH>\"'\n"
          "  Log: '\"/log=<LOGPATH>\"'\n"
@@ -251,13 +251,18 @@ std::string InstallerFields(const std::string& version, const std::string& url, 
          "AppsAndFeaturesEntries:\n"
          "- DisplayName: Orvelin\n"
          "  Publisher: Brasmoor\n"
-         "  DisplayVersion: " + version + "\n"
+         "  DisplayVersion: " +
+         version +
+         "\n"
          "  ProductCode: Orvelin\n"
          "  InstallerType: exe\n"
          "Installers:\n"
          "- Architecture: x86\n"
-         "  InstallerUrl: " + Quoted(url) + "\n"
-         "  InstallerSha256: " + sha256 + "\n";
+         "  InstallerUrl: " +
+         Quoted(url) +
+         "\n"
+         "  InstallerSha256: " +
+         sha256 + "\n";
 }
 
 // The files are written beside their names and renamed into place once all are written:
@@ -286,22 +291,23 @@ void WriteFiles(const fs::path& folder, const std::vector<std::pair<std::string,
 int Winget(const std::string& program, const std::string& url, const fs::path& folder) {
   if (!IsInstallerUrl(url)) {
     std::cerr << "payload-inspect: the installer's URL must be an http:// or https:// address, without blanks, "
-                 "of at most 2048 characters: " << url << "\n";
+                 "of at most 2048 characters: "
+              << url << "\n";
     return 2;
   }
   const Bytes image = ReadFile(program);
   const std::string version = CarriedVersion(pe::ReadResources(image));
   const std::string package = kPackage;
-  WriteFiles(folder, {{package + ".yaml", Manifest("version", version, "DefaultLocale: fr-FR\n")},
-                      {package + ".locale.fr-FR.yaml",
-                       Manifest("defaultLocale", version,
-                                "PackageLocale: fr-FR\n"
-                                "Publisher: Brasmoor\n"
-                                "PackageName: Orvelin\n"
-                                "License: Propriétaire\n"
-                                "ShortDescription: Logiciel de planification de projets.\n")},
-                      {package + ".installer.yaml",
-                       Manifest("installer", version, InstallerFields(version, url, BytesToHex(Sha256(image))))}});
+  WriteFiles(folder,
+             {{package + ".yaml", Manifest("version", version, "DefaultLocale: fr-FR\n")},
+              {package + ".locale.fr-FR.yaml", Manifest("defaultLocale", version,
+                                                        "PackageLocale: fr-FR\n"
+                                                        "Publisher: Brasmoor\n"
+                                                        "PackageName: Orvelin\n"
+                                                        "License: Propriétaire\n"
+                                                        "ShortDescription: Logiciel de planification de projets.\n")},
+              {package + ".installer.yaml",
+               Manifest("installer", version, InstallerFields(version, url, BytesToHex(Sha256(image))))}});
   std::cout << "winget manifests of " << package << " " << version << " written to " << folder.string() << "\n";
   return 0;
 }
@@ -310,7 +316,8 @@ int Winget(const std::string& program, const std::string& url, const fs::path& f
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (args.size() >= 2 && args.size() <= 3 && args[0] == "version") return Version(args[1], args.size() == 3 ? args[2] : "");
+    if (args.size() >= 2 && args.size() <= 3 && args[0] == "version")
+      return Version(args[1], args.size() == 3 ? args[2] : "");
     if (args.size() == 2 && args[0] == "verify") return Verify(args[1]);
     if (args.size() == 4 && args[0] == "winget") return Winget(args[1], args[2], args[3]);
     std::cerr << "usage: payload-inspect version ORVELIN.EXE [STATED]\n"

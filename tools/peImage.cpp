@@ -146,8 +146,8 @@ const Resource* Find(const std::vector<Resource>& resources, std::uint32_t type,
 std::optional<std::string> FileVersion(std::span<const std::uint8_t> image) {
   try {
     const auto resources = ReadResources(image);
-    const auto record = std::find_if(resources.begin(), resources.end(),
-                                     [](const Resource& r) { return r.Type == kVersion; });
+    const auto record =
+        std::find_if(resources.begin(), resources.end(), [](const Resource& r) { return r.Type == kVersion; });
     if (record == resources.end()) return std::nullopt;
     // VS_VERSIONINFO: three words, the key "VS_VERSION_INFO" and its null, padded to
     // 32 bits, then the fixed record with its signature.
@@ -155,8 +155,8 @@ std::optional<std::string> FileVersion(std::span<const std::uint8_t> image) {
     constexpr std::size_t kFixed = 40;
     if (bytes.U32(kFixed) != 0xFEEF04BD) return std::nullopt;
     const std::uint32_t high = bytes.U32(kFixed + 8), low = bytes.U32(kFixed + 12);
-    return std::to_string(high >> 16) + "." + std::to_string(high & 0xFFFF) + "." + std::to_string(low >> 16) +
-           "." + std::to_string(low & 0xFFFF);
+    return std::to_string(high >> 16) + "." + std::to_string(high & 0xFFFF) + "." + std::to_string(low >> 16) + "." +
+           std::to_string(low & 0xFFFF);
   } catch (const FormatError&) {
     return std::nullopt;
   }

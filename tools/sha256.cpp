@@ -30,8 +30,8 @@ void Compress(State& h, const std::uint8_t* block) {
   State v = h;
   for (int i = 0; i < 64; ++i) {
     const auto [a, b, c, d, e, f, g, hh] = v;
-    const std::uint32_t t1 = hh + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) + ((e & f) ^ (~e & g)) +
-                             kRound[i] + w[i];
+    const std::uint32_t t1 =
+        hh + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
     const std::uint32_t t2 = (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
     v = {t1 + t2, a, b, c, d + t1, e, f, g};
   }

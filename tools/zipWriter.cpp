@@ -30,8 +30,7 @@ void Append(std::vector<std::uint8_t>& to, const void* data, std::size_t size) {
 }
 }  // namespace
 
-void ZipWriter::Add(std::string_view name, const LocalDateTime& modified,
-                    std::span<const std::uint8_t> data) {
+void ZipWriter::Add(std::string_view name, const LocalDateTime& modified, std::span<const std::uint8_t> data) {
   constexpr auto kMax32 = std::numeric_limits<std::uint32_t>::max();
   if (entries_ == zip::kZip64Marker16 - 1 || name.size() > 0xFFFF || data.size() >= kMax32)
     throw std::runtime_error("entry beyond the limits of a ZIP archive without ZIP64");

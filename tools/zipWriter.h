@@ -14,8 +14,7 @@ class ZipWriter {
 public:
   // Appends one file entry. The name is stored as given ("/" separators, UTF-8): the
   // caller decides what a valid name is, so that tests can build hostile archives.
-  void Add(std::string_view name, const LocalDateTime& modified,
-           std::span<const std::uint8_t> data);
+  void Add(std::string_view name, const LocalDateTime& modified, std::span<const std::uint8_t> data);
   // The whole archive: the entries in the order added, the central directory and the
   // end record. The writer is empty again afterwards.
   std::vector<std::uint8_t> Finish();

@@ -63,9 +63,9 @@ private:
 void Gradient(HDC dc, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
-    const ScopedGdi<HBRUSH> brush(CreateSolidBrush(RGB(Mix(GetRValue(kTop), GetRValue(kBottom), t),
-                                        Mix(GetGValue(kTop), GetGValue(kBottom), t),
-                                        Mix(GetBValue(kTop), GetBValue(kBottom), t))));
+    const ScopedGdi<HBRUSH> brush(
+        CreateSolidBrush(RGB(Mix(GetRValue(kTop), GetRValue(kBottom), t), Mix(GetGValue(kTop), GetGValue(kBottom), t),
+                             Mix(GetBValue(kTop), GetBValue(kBottom), t))));
     const RECT row{0, y, width, y + 1};
     FillRect(dc, &row, brush.Get());
   }

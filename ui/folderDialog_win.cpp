@@ -24,21 +24,18 @@ ComPtr<IShellItem> ExistingFolder(std::u16string path) {
 std::optional<std::u16string> ChooseFolder(HWND owner, const std::u16string& title,
                                            const std::u16string& initialFolder) {
   ComPtr<IFileOpenDialog> dialog;
-  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_PPV_ARGS(dialog.Put()))))
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.Put()))))
     return std::nullopt;
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
   dialog->SetTitle(W(title));
-  if (ComPtr<IShellItem> start = ExistingFolder(initialFolder); start.Get())
-    dialog->SetFolder(start.Get());
+  if (ComPtr<IShellItem> start = ExistingFolder(initialFolder); start.Get()) dialog->SetFolder(start.Get());
   if (FAILED(dialog->Show(owner))) return std::nullopt;  // cancelled
 
   ComPtr<IShellItem> chosen;
   PWSTR path = nullptr;
-  if (FAILED(dialog->GetResult(chosen.Put())) ||
-      FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path)))
+  if (FAILED(dialog->GetResult(chosen.Put())) || FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path)))
     return std::nullopt;
   std::u16string result = FromW(path);
   CoTaskMemFree(path);

@@ -15,8 +15,7 @@ namespace {
 constexpr int kSmallestFont = 8;  // pixels at 96 DPI
 
 bool Contains(const RECT& rect, POINT point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-         point.y < rect.bottom;
+  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 }  // namespace
 
@@ -32,35 +31,39 @@ void Form::CreateControls() {
     switch (spec.Kind) {
       case ControlKind::Label:
         className = L"STATIC";
-        style |= SS_NOPREFIX | SS_CENTERIMAGE |
-                 (spec.Align == LabelAlign::Centre ? SS_CENTER : SS_LEFT);
+        style |= SS_NOPREFIX | SS_CENTERIMAGE | (spec.Align == LabelAlign::Centre ? SS_CENTER : SS_LEFT);
         break;
       case ControlKind::Button:
         style |= WS_TABSTOP | (spec.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         if (spec.Default) defaultId_ = spec.Id;
         break;
-      case ControlKind::CheckBox: style |= WS_TABSTOP | BS_AUTOCHECKBOX; break;
+      case ControlKind::CheckBox:
+        style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+        break;
       case ControlKind::RadioButton:
         style |= BS_AUTORADIOBUTTON | (continuesGroup ? 0 : WS_TABSTOP);
         break;
       case ControlKind::Edit:
       case ControlKind::WritableEdit:
         className = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL |
-                 (spec.Kind == ControlKind::Edit ? ES_READONLY : 0);
+        style |= WS_TABSTOP | ES_AUTOHSCROLL | (spec.Kind == ControlKind::Edit ? ES_READONLY : 0);
         exStyle = WS_EX_CLIENTEDGE;
         break;
-      case ControlKind::FolderButton: style |= WS_TABSTOP | BS_OWNERDRAW; break;
+      case ControlKind::FolderButton:
+        style |= WS_TABSTOP | BS_OWNERDRAW;
+        break;
       case ControlKind::MonthCalendar:
         className = MONTHCAL_CLASSW;
         style |= WS_TABSTOP;
         break;
-      case ControlKind::ProgressBar: className = PROGRESS_CLASSW; break;
+      case ControlKind::ProgressBar:
+        className = PROGRESS_CLASSW;
+        break;
     }
     const std::u16string text(spec.Text);
-    HWND control = CreateWindowExW(exStyle, className, W(text), style, 0, 0, 0, 0, window_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.Id)),
-                                   GetModuleHandleW(nullptr), nullptr);
+    HWND control =
+        CreateWindowExW(exStyle, className, W(text), style, 0, 0, 0, 0, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.Id)), GetModuleHandleW(nullptr), nullptr);
     if (spec.Checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
     if (spec.Kind == ControlKind::ProgressBar) SendMessageW(control, PBM_SETRANGE32, 0, 1000);
 
@@ -76,8 +79,7 @@ void Form::CreateControls() {
 }
 
 RECT Form::Scaled(int x, int y, int width, int height) const {
-  return {::Scaled(x, dpi_), ::Scaled(y, dpi_), ::Scaled(x + width, dpi_),
-          ::Scaled(y + height, dpi_)};
+  return {::Scaled(x, dpi_), ::Scaled(y, dpi_), ::Scaled(x + width, dpi_), ::Scaled(y + height, dpi_)};
 }
 
 void Form::ApplyDpi(UINT dpi) {
@@ -98,19 +100,17 @@ RECT Form::Place(const Control& control) {
   const ControlSpec& spec = *control.Spec;
   const ControlBounds& at = control.Bounds;
   RECT rect = Scaled(at.X, at.Y, at.Width, at.Height);
-  if ((spec.Kind == ControlKind::Label && spec.Align == LabelAlign::Centre) ||
-      spec.Kind == ControlKind::Button)
+  if ((spec.Kind == ControlKind::Label && spec.Align == LabelAlign::Centre) || spec.Kind == ControlKind::Button)
     WidenToText(rect, spec);
-  SetWindowPos(control.Window, nullptr, rect.left, rect.top, rect.right - rect.left,
-               rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(control.Window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   return rect;
 }
 
 void Form::Resize() {
-  const SIZE outer = OuterSize(::Scaled(clientWidth_, dpi_), ::Scaled(layout_.ClientHeight, dpi_),
-                               style_, exStyle_, dpi_);
-  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE outer =
+      OuterSize(::Scaled(clientWidth_, dpi_), ::Scaled(layout_.ClientHeight, dpi_), style_, exStyle_, dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // A text wider than its control (a wider font than Segoe UI, a larger text size) is not
@@ -143,8 +143,7 @@ void Form::FitCalendar(HWND calendar, const RECT& box, FontSpec font) {
   for (;;) {
     RECT needed{};
     SendMessageW(calendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&needed));
-    if ((needed.right <= box.right - box.left && needed.bottom <= box.bottom - box.top) ||
-        font.Size <= kSmallestFont)
+    if ((needed.right <= box.right - box.left && needed.bottom <= box.bottom - box.top) || font.Size <= kSmallestFont)
       return;
     --font.Size;
     SendMessageW(calendar, WM_SETFONT, reinterpret_cast<WPARAM>(Font(font)), FALSE);
@@ -154,8 +153,7 @@ void Form::FitCalendar(HWND calendar, const RECT& box, FontSpec font) {
 HFONT Form::Font(const FontSpec& spec) {
   for (const auto& [known, font] : fonts_)
     if (known == spec) return font;
-  HFONT font = CreateUiFont(::Scaled(spec.Size, dpi_), spec.Weight, spec.Underline,
-                            CLEARTYPE_QUALITY);
+  HFONT font = CreateUiFont(::Scaled(spec.Size, dpi_), spec.Weight, spec.Underline, CLEARTYPE_QUALITY);
   fonts_.push_back({spec, font});
   return fonts_.back().second;
 }

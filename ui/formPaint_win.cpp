@@ -19,9 +19,7 @@ bool HighContrast() {
 }
 
 // The system's text colour on a system background colour.
-int SystemTextOn(int systemFill) {
-  return systemFill == COLOR_BTNFACE ? COLOR_BTNTEXT : COLOR_WINDOWTEXT;
-}
+int SystemTextOn(int systemFill) { return systemFill == COLOR_BTNFACE ? COLOR_BTNTEXT : COLOR_WINDOWTEXT; }
 }  // namespace
 
 HBRUSH Form::Brush(COLORREF colour) {
@@ -50,8 +48,8 @@ HBRUSH Form::ControlColours(HWND window, HDC dc) {
 // A control's background and text colours: those of what it stands on (the page when
 // null), except the fields, which always have the system's.
 Form::Colours Form::ColoursOf(const Control* control) const {
-  const bool field = control && (control->Spec->Kind == ControlKind::Edit ||
-                                 control->Spec->Kind == ControlKind::WritableEdit);
+  const bool field =
+      control && (control->Spec->Kind == ControlKind::Edit || control->Spec->Kind == ControlKind::WritableEdit);
   if (field) return {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)};
   const ShapeSpec* under = control ? control->Under : nullptr;
   if (under && under->Kind == ShapeKind::Picture) return {kBannerBackground, kWhite};
@@ -87,16 +85,14 @@ void Form::Paint(HDC target) {
       if (!banner_) banner_ = PaintBanner(rect.right - rect.left, rect.bottom - rect.top, dpi_);
       HDC picture = CreateCompatibleDC(dc);
       HGDIOBJ old = SelectObject(picture, banner_);
-      BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, picture, 0,
-             0, SRCCOPY);
+      BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, picture, 0, 0, SRCCOPY);
       SelectObject(picture, old);
       DeleteDC(picture);
       continue;
     }
     FillRect(dc, &rect, Brush(FillOf(&shape)));
     if (shape.Border > 0) {
-      const COLORREF border =
-          highContrast_ ? GetSysColor(shape.SystemBorder) : shape.BorderColour;
+      const COLORREF border = highContrast_ ? GetSysColor(shape.SystemBorder) : shape.BorderColour;
       const int width = std::max(1, static_cast<int>(std::lround(shape.Border * dpi_ / 96.0)));
       for (int i = 0; i < width; ++i) {
         const RECT frame{rect.left + i, rect.top + i, rect.right - i, rect.bottom - i};

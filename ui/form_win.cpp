@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "resources/resourceIds.h"
 #include "platform/appError.h"
 #include "platform/systemLibrary_win.h"
 #include "platform/wideText_win.h"
+#include "resources/resourceIds.h"
 #include "util/dpi_win.h"
 #include "util/utlDialogs.h"
 
@@ -104,12 +104,10 @@ Form::~Form() {
 void Form::Create() {
   RegisterWindowClass();
   const UINT dpi = SystemDpi();
-  const SIZE outer = OuterSize(::Scaled(clientWidth_, dpi), ::Scaled(layout_.ClientHeight, dpi),
-                               style_, exStyle_, dpi);
+  const SIZE outer = OuterSize(::Scaled(clientWidth_, dpi), ::Scaled(layout_.ClientHeight, dpi), style_, exStyle_, dpi);
   const std::u16string caption(layout_.Caption);
-  window_ = CreateWindowExW(exStyle_, kClassName, W(caption), style_, CW_USEDEFAULT,
-                            CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr,
-                            GetModuleHandleW(nullptr), this);
+  window_ = CreateWindowExW(exStyle_, kClassName, W(caption), style_, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy,
+                            nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!window_) throw AppError(u"Création de la fenêtre impossible");
   dpi_ = WindowDpi(window_);
   FollowSystemColours();
@@ -204,9 +202,7 @@ void Form::SetTop(int top) {
   SetWindowPos(window_, nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::SetCaption(std::u16string_view caption) {
-  SetWindowTextW(window_, W(std::u16string(caption)));
-}
+void Form::SetCaption(std::u16string_view caption) { SetWindowTextW(window_, W(std::u16string(caption))); }
 
 void Form::CentreOnWorkArea() { CentreWindow(window_, nullptr); }
 
@@ -216,9 +212,7 @@ const Form::Control* Form::Find(int id) const {
   return nullptr;
 }
 
-Form::Control* Form::Find(int id) {
-  return const_cast<Control*>(std::as_const(*this).Find(id));
-}
+Form::Control* Form::Find(int id) { return const_cast<Control*>(std::as_const(*this).Find(id)); }
 
 const Form::Control* Form::Find(HWND window) const {
   for (const Control& control : controls_)
@@ -234,18 +228,13 @@ HWND Form::Item(int id) const {
 std::u16string Form::Text(int id) const {
   HWND control = Item(id);
   std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)), u'\0');
-  GetWindowTextW(control, reinterpret_cast<wchar_t*>(text.data()),
-                 static_cast<int>(text.size()) + 1);
+  GetWindowTextW(control, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()) + 1);
   return text;
 }
 
-void Form::SetText(int id, std::u16string_view text) {
-  SetWindowTextW(Item(id), W(std::u16string(text)));
-}
+void Form::SetText(int id, std::u16string_view text) { SetWindowTextW(Item(id), W(std::u16string(text))); }
 
-bool Form::Checked(int id) const {
-  return SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool Form::Checked(int id) const { return SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void Form::SetChecked(int id, bool checked) {
   SendMessageW(Item(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -290,8 +279,7 @@ LRESULT CALLBACK Form::Procedure(HWND window, UINT message, WPARAM wParam, LPARA
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
   }
   auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  return form ? form->HandleMessage(message, wParam, lParam)
-              : DefWindowProcW(window, message, wParam, lParam);
+  return form ? form->HandleMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -302,10 +290,17 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return 0;
-    case WM_NOTIFY: Notify(*reinterpret_cast<const NMHDR*>(lParam)); return 0;
-    case WM_TIMER: Guarded([&] { Timer(static_cast<int>(wParam)); }); return 0;
-    case WM_CLOSE: Close(); return 0;
-    case WM_ERASEBKGND: return 1;  // WM_PAINT covers everything
+    case WM_NOTIFY:
+      Notify(*reinterpret_cast<const NMHDR*>(lParam));
+      return 0;
+    case WM_TIMER:
+      Guarded([&] { Timer(static_cast<int>(wParam)); });
+      return 0;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers everything
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window_, &paint);
@@ -313,11 +308,12 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       EndPaint(window_, &paint);
       return 0;
     }
-    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_PRINTCLIENT:
+      Paint(reinterpret_cast<HDC>(wParam));
+      return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      return reinterpret_cast<LRESULT>(
-          ControlColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+      return reinterpret_cast<LRESULT>(ControlColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
     case WM_DRAWITEM:
       DrawFolderButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
@@ -326,40 +322,49 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!button || !IsWindowEnabled(button) || !IsWindowVisible(button)) return 0;
       return MAKELRESULT(defaultId_, DC_HASDEFID);
     }
-    case DM_SETDEFID: defaultId_ = static_cast<int>(wParam); return TRUE;
-    case WM_ACTIVATE: Activate(LOWORD(wParam) != WA_INACTIVE); return 0;
-    case WM_SYSCOLORCHANGE: FollowSystemColours(); return 0;
+    case DM_SETDEFID:
+      defaultId_ = static_cast<int>(wParam);
+      return TRUE;
+    case WM_ACTIVATE:
+      Activate(LOWORD(wParam) != WA_INACTIVE);
+      return 0;
+    case WM_SYSCOLORCHANGE:
+      FollowSystemColours();
+      return 0;
     case WM_SETTINGCHANGE:
       if (wParam == SPI_SETHIGHCONTRAST) FollowSystemColours();
       return 0;
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       ApplyDpi(HIWORD(wParam));
       return 0;
     }
-    default: return DefWindowProcW(window_, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window_, message, wParam, lParam);
   }
 }
 
 void Form::Command(int id, int code, HWND window) {
   const Control* control = Find(window);
   // Only what a user can press: Enter and Escape also come here as IDOK and IDCANCEL.
-  if (!control || code != BN_CLICKED || !IsWindowEnabled(window) || !IsWindowVisible(window))
-    return;
+  if (!control || code != BN_CLICKED || !IsWindowEnabled(window) || !IsWindowVisible(window)) return;
   switch (control->Spec->Kind) {
     case ControlKind::Button:
-    case ControlKind::FolderButton: Guarded([&] { Click(id); }); break;
-    case ControlKind::CheckBox: Guarded([&] { Change(id); }); break;
-    default: break;
+    case ControlKind::FolderButton:
+      Guarded([&] { Click(id); });
+      break;
+    case ControlKind::CheckBox:
+      Guarded([&] { Change(id); });
+      break;
+    default:
+      break;
   }
 }
 
 void Form::Notify(const NMHDR& header) {
   const Control* control = Find(header.hwndFrom);
-  if (!control || control->Spec->Kind != ControlKind::MonthCalendar || header.code != MCN_SELECT)
-    return;
+  if (!control || control->Spec->Kind != ControlKind::MonthCalendar || header.code != MCN_SELECT) return;
   const auto& selection = reinterpret_cast<const NMSELCHANGE&>(header);
   Guarded([&] { DateSelected(control->Spec->Id, selection.stSelStart); });
 }

@@ -34,8 +34,8 @@ enum class ControlKind {
   Label,
   Button,
   CheckBox,
-  RadioButton,    // one group with the radio buttons right before it
-  Edit,           // read-only
+  RadioButton,  // one group with the radio buttons right before it
+  Edit,         // read-only
   WritableEdit,
   FolderButton,   // a faded flat button showing an open folder; its text names it
   MonthCalendar,  // the system's month calendar; a picked day comes to DateSelected
@@ -50,8 +50,8 @@ struct ControlSpec {
   std::u16string_view Text;
   FontSpec Font = {};
   LabelAlign Align = LabelAlign::Centre;  // labels
-  bool Checked = false;                 // check boxes and radio buttons
-  bool Default = false;                 // the push button that Enter presses
+  bool Checked = false;                   // check boxes and radio buttons
+  bool Default = false;                   // the push button that Enter presses
 };
 
 enum class ShapeKind { Picture, Rectangle };
@@ -59,8 +59,8 @@ enum class ShapeKind { Picture, Rectangle };
 struct ShapeSpec {
   ShapeKind Kind;
   int X, Y, Width, Height;
-  COLORREF Fill = kWhite;       // rectangles
-  double Border = 0;            // border width at 96 DPI; 0: none
+  COLORREF Fill = kWhite;  // rectangles
+  double Border = 0;       // border width at 96 DPI; 0: none
   COLORREF BorderColour = kBlack;
   // The system colours (COLOR_...) that stand for Fill and BorderColour in high contrast;
   // what stands on a COLOR_BTNFACE fill takes COLOR_BTNTEXT, on any other COLOR_WINDOWTEXT.
@@ -123,8 +123,8 @@ protected:
   virtual void FormShow() {}
   virtual void FormClose() {}
   virtual void FormDestroy() {}
-  virtual void Click(int /*id*/) {}   // a button was pressed
-  virtual void Change(int /*id*/) {}  // a check box was ticked or unticked
+  virtual void Click(int /*id*/) {}                                     // a button was pressed
+  virtual void Change(int /*id*/) {}                                    // a check box was ticked or unticked
   virtual void DateSelected(int /*id*/, const SYSTEMTIME& /*date*/) {}  // a day was picked
   virtual void Timer(int /*id*/) {}
 
@@ -253,4 +253,3 @@ void RunApplication(Form& mainWindow);
 
 // The default error handler: the message in an error box with one OK button.
 void ShowError(std::u16string_view message);
-

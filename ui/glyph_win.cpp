@@ -46,9 +46,7 @@ std::vector<BYTE> FontTable(HDC dc, const char (&tag)[5]) {
 class TableFields {
 public:
   explicit TableFields(const std::vector<BYTE>& table) : table_(table) {}
-  bool Holds(std::size_t at, std::size_t length) const {
-    return at <= table_.size() && length <= table_.size() - at;
-  }
+  bool Holds(std::size_t at, std::size_t length) const { return at <= table_.size() && length <= table_.size() - at; }
   std::uint32_t U16(std::size_t at) const {
     return Holds(at, 2) ? static_cast<std::uint32_t>(table_[at] << 8 | table_[at + 1]) : 0;
   }
@@ -77,8 +75,7 @@ WORD GlyphOf(HDC dc, char32_t character) {
     for (std::uint32_t g = 0; g < groups && map.Holds(at + 16 + 12 * g, 12); ++g) {
       const std::size_t group = at + 16 + 12 * g;
       const std::uint32_t first = map.U32(group), last = map.U32(group + 4);
-      if (character >= first && character <= last)
-        return static_cast<WORD>(map.U32(group + 8) + (character - first));
+      if (character >= first && character <= last) return static_cast<WORD>(map.U32(group + 8) + (character - first));
     }
   }
   return 0;
@@ -88,9 +85,9 @@ WORD GlyphOf(HDC dc, char32_t character) {
 // false when none has it.
 bool DrawSymbol(HDC dc, const RECT& rect, char32_t symbol, int pixelSize, COLORREF colour) {
   for (const wchar_t* face : {L"Segoe UI Emoji", L"Segoe UI Symbol"}) {
-    const ScopedGdi<HFONT> font(CreateFontW(-pixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             ANTIALIASED_QUALITY, DEFAULT_PITCH, face));
+    const ScopedGdi<HFONT> font(CreateFontW(-pixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
+                                            face));
     HGDIOBJ previous = SelectObject(dc, font.Get());
     WORD glyph = GlyphOf(dc, symbol);
     if (glyph) {
@@ -98,9 +95,8 @@ bool DrawSymbol(HDC dc, const RECT& rect, char32_t symbol, int pixelSize, COLORR
       GetTextExtentPointI(dc, &glyph, 1, &size);
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, colour);
-      ExtTextOutW(dc, (rect.left + rect.right - size.cx) / 2,
-                  (rect.top + rect.bottom - size.cy) / 2, ETO_GLYPH_INDEX, nullptr,
-                  reinterpret_cast<LPCWSTR>(&glyph), 1, nullptr);
+      ExtTextOutW(dc, (rect.left + rect.right - size.cx) / 2, (rect.top + rect.bottom - size.cy) / 2, ETO_GLYPH_INDEX,
+                  nullptr, reinterpret_cast<LPCWSTR>(&glyph), 1, nullptr);
     }
     SelectObject(dc, previous);
     if (glyph) return true;

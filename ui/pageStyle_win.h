@@ -12,10 +12,8 @@ inline constexpr FontSpec kUnderlined{12, FW_NORMAL, true};
 
 // The banner picture on the left, the dark-grey line and the grey band of the buttons.
 inline constexpr COLORREF kBandGrey = RGB(0xE6, 0xE6, 0xE6);
-inline constexpr ShapeSpec kLine1{ShapeKind::Rectangle, 0, 319, 641, 1, kDarkGrey, 0, kBlack,
-                                  COLOR_WINDOWTEXT};
-inline constexpr ShapeSpec kButtonBand{ShapeKind::Rectangle, 0, 320, 576, 69, kBandGrey, 0, kBlack,
-                                       COLOR_BTNFACE};
+inline constexpr ShapeSpec kLine1{ShapeKind::Rectangle, 0, 319, 641, 1, kDarkGrey, 0, kBlack, COLOR_WINDOWTEXT};
+inline constexpr ShapeSpec kButtonBand{ShapeKind::Rectangle, 0, 320, 576, 69, kBandGrey, 0, kBlack, COLOR_BTNFACE};
 inline constexpr ShapeSpec Banner(int height) { return {ShapeKind::Picture, -8, -16, 203, height}; }
 // The framed panel that holds the check boxes of the install and uninstall pages.
 inline constexpr ShapeSpec CheckBoxPanel(int x, int y, int width, int height) {

@@ -71,8 +71,7 @@ void TFSInput::FormShow() {
   if (IsDateType(DType)) {
     if (DefStr.empty()) DefStr = TodayText();
     // A text that names no day leaves the calendar on today.
-    if (const auto date = ReadRegionalDate(Input.empty() ? DefStr : Input))
-      SetDate(Calendar1, SystemDate(*date));
+    if (const auto date = ReadRegionalDate(Input.empty() ? DefStr : Input)) SetDate(Calendar1, SystemDate(*date));
   }
   SetVisible(btnRAZ, DType == u'd');
   if (DType != u'd') edit.Width += kRazWidth;
@@ -91,9 +90,15 @@ void TFSInput::FormShow() {
 
 void TFSInput::Click(int id) {
   switch (id) {
-    case btnOK: btnOKClick(); break;
-    case btnAnnul: btnAnnulClick(); break;
-    case btnRAZ: btnRAZClick(); break;
+    case btnOK:
+      btnOKClick();
+      break;
+    case btnAnnul:
+      btnAnnulClick();
+      break;
+    case btnRAZ:
+      btnRAZClick();
+      break;
   }
 }
 

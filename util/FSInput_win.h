@@ -13,13 +13,13 @@ class TFSInput final : public Form {
 public:
   TFSInput();
 
-  char16_t DType = 0;    // the type letter
-  bool Annul = false;    // "Annuler" is offered
-  bool Checked = false;  // in: the check box's initial state; out: its state at acceptance
-  bool OK = false;       // the window closed on an accepted input
-  std::u16string Lib;    // the prompt
-  std::u16string Input;  // in: the field's initial text; out: the accepted value
-  std::u16string Check;  // the check box's caption; empty: no check box
+  char16_t DType = 0;       // the type letter
+  bool Annul = false;       // "Annuler" is offered
+  bool Checked = false;     // in: the check box's initial state; out: its state at acceptance
+  bool OK = false;          // the window closed on an accepted input
+  std::u16string Lib;       // the prompt
+  std::u16string Input;     // in: the field's initial text; out: the accepted value
+  std::u16string Check;     // the check box's caption; empty: no check box
   std::u16string Min, Max;  // bounds; empty: none
   std::u16string DefStr;    // replaces a refused input; the calendar's date when Input is empty
   std::u16string RegExp;    // a pattern the input must match; empty: none

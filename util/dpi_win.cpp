@@ -48,13 +48,11 @@ SIZE OuterSize(int width, int height, DWORD style, DWORD exStyle, UINT dpi) {
 NONCLIENTMETRICSW NonClientMetrics(UINT dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (parametersForDpi &&
-      parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
-    return metrics;
+  if (parametersForDpi && parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) return metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   const UINT system = SystemDpi();
-  for (LOGFONTW* font : {&metrics.lfCaptionFont, &metrics.lfSmCaptionFont, &metrics.lfMenuFont,
-                         &metrics.lfStatusFont, &metrics.lfMessageFont})
+  for (LOGFONTW* font : {&metrics.lfCaptionFont, &metrics.lfSmCaptionFont, &metrics.lfMenuFont, &metrics.lfStatusFont,
+                         &metrics.lfMessageFont})
     ScaleFont(*font, system, dpi);
   return metrics;
 }
@@ -80,9 +78,9 @@ void RedrawWithChildren(HWND window) {
 void CentreWindow(HWND window, HWND owner) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
-                        : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY),
-                  &monitor);
+  GetMonitorInfoW(
+      owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST) : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY),
+      &monitor);
   const RECT area = monitor.rcWork;
   RECT around = area;
   if (owner) GetWindowRect(owner, &around);

@@ -24,8 +24,8 @@ struct InputVerdict {
 // whole number, "i" one without "-"; "N" a decimal number ("," or "."), "n" one without
 // "-"; any other letter any text. A refused text gives way to defStr, or to the initial
 // input when defStr is empty.
-InputVerdict CheckInput(std::u16string_view typed, const InputRules& rules,
-                        std::u16string_view defStr, std::u16string_view initialInput);
+InputVerdict CheckInput(std::u16string_view typed, const InputRules& rules, std::u16string_view defStr,
+                        std::u16string_view initialInput);
 
 // "D" and "d": the types that offer the calendar.
 bool IsDateType(char16_t dType);

@@ -13,16 +13,14 @@ int FieldOf(std::u16string_view order, char16_t letter) {
 
 // "DD/MM/YYYY", or "DD/MM/YY" when shortYear and the year lies in 2000..2099. Other years
 // keep four digits so that the short text still reads back as the same date.
-std::u16string FormatDate(std::u16string_view text, std::u16string_view order, char16_t separator,
-                          bool shortYear) {
+std::u16string FormatDate(std::u16string_view text, std::u16string_view order, char16_t separator, bool shortYear) {
   if (text.empty()) return u"";
   int day = 0, month = 0, year = 0;
   DateSplit(text, day, month, year, order, separator);
   char buffer[48];
-  const int length =
-      shortYear && year >= 2000 && year <= 2099
-          ? std::snprintf(buffer, sizeof buffer, "%.2d/%.2d/%.2d", day, month, year - 2000)
-          : std::snprintf(buffer, sizeof buffer, "%.2d/%.2d/%.4d", day, month, year);
+  const int length = shortYear && year >= 2000 && year <= 2099
+                         ? std::snprintf(buffer, sizeof buffer, "%.2d/%.2d/%.2d", day, month, year - 2000)
+                         : std::snprintf(buffer, sizeof buffer, "%.2d/%.2d/%.4d", day, month, year);
   return std::u16string(buffer, buffer + length);
 }
 }  // namespace
@@ -39,8 +37,7 @@ void DateSplit(std::u16string_view text, int& day, int& month, int& year, std::u
 }
 
 bool DateIsValid(std::u16string_view text) {
-  if (!MatchesPattern(text, u"^\\d{2}/\\d{2}/\\d{2}$") &&
-      !MatchesPattern(text, u"^\\d{2}/\\d{2}/\\d{4}$"))
+  if (!MatchesPattern(text, u"^\\d{2}/\\d{2}/\\d{2}$") && !MatchesPattern(text, u"^\\d{2}/\\d{2}/\\d{4}$"))
     return false;
   int day = 0, month = 0, year = 0;
   DateSplit(text, day, month, year, u"DMY", u'/');
@@ -58,7 +55,6 @@ std::u16string DateNorm(std::u16string_view text, std::u16string_view order, cha
   return FormatDate(text, order, separator, false);
 }
 
-std::u16string DateNormShort(std::u16string_view text, std::u16string_view order,
-                             char16_t separator) {
+std::u16string DateNormShort(std::u16string_view text, std::u16string_view order, char16_t separator) {
   return FormatDate(text, order, separator, true);
 }

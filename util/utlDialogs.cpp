@@ -17,10 +17,9 @@ struct ButtonLetter {
   MsgButton Button;
 };
 // In the platform's order: the box shows its buttons in this order.
-constexpr ButtonLetter kButtons[] = {
-    {u'Y', MsgButton::Yes},   {u'N', MsgButton::No},    {u'O', MsgButton::OK},
-    {u'A', MsgButton::Abort}, {u'R', MsgButton::Retry}, {u'I', MsgButton::Ignore},
-    {u'C', MsgButton::Cancel}};
+constexpr ButtonLetter kButtons[] = {{u'Y', MsgButton::Yes},   {u'N', MsgButton::No},    {u'O', MsgButton::OK},
+                                     {u'A', MsgButton::Abort}, {u'R', MsgButton::Retry}, {u'I', MsgButton::Ignore},
+                                     {u'C', MsgButton::Cancel}};
 
 MsgButton ButtonOf(char16_t letter) {
   for (const auto& b : kButtons)
@@ -47,8 +46,7 @@ std::u16string OneLine(std::u16string_view text) {
 
 // One journal line for a box that nobody saw. A journal write that fails asks through a
 // box too: that one is not reported again.
-void JournalUnshown(const MessageRequest& request, const std::u16string& failure,
-                    const std::u16string& answer) {
+void JournalUnshown(const MessageRequest& request, const std::u16string& failure, const std::u16string& answer) {
   static bool journalling = false;
   if (!failureJournal || journalling) return;
   journalling = true;
@@ -62,12 +60,10 @@ MessageFailureJournal SetMessageFailureJournal(MessageFailureJournal journal) {
   return std::exchange(failureJournal, journal);
 }
 
-DialogBackend* SetDialogBackend(DialogBackend* backend) {
-  return std::exchange(installedBackend, backend);
-}
+DialogBackend* SetDialogBackend(DialogBackend* backend) { return std::exchange(installedBackend, backend); }
 
-MessageRequest DecodeMessage(std::u16string_view text, std::u16string_view buttons,
-                             std::u16string_view defbtn, std::u16string_view kind) {
+MessageRequest DecodeMessage(std::u16string_view text, std::u16string_view buttons, std::u16string_view defbtn,
+                             std::u16string_view kind) {
   MessageRequest request;
   request.Text = text;
   if (kind == u"E") {
@@ -104,8 +100,8 @@ MsgButton DecliningAnswer(const MessageRequest& request) {
   return MsgButton::None;
 }
 
-std::u16string MsgDlg(std::u16string_view text, std::u16string_view buttons,
-                      std::u16string_view defbtn, std::u16string_view kind) {
+std::u16string MsgDlg(std::u16string_view text, std::u16string_view buttons, std::u16string_view defbtn,
+                      std::u16string_view kind) {
   const MessageRequest request = DecodeMessage(text, buttons, defbtn, kind);
   MsgButton pressed = MsgButton::None;
   try {
@@ -118,10 +114,9 @@ std::u16string MsgDlg(std::u16string_view text, std::u16string_view buttons,
   return Shows(request, pressed) ? AnswerLetter(pressed) : u"";
 }
 
-std::u16string InputDlg(std::u16string_view Lib, std::u16string& Input, char16_t DType,
-                        std::u16string_view Check, bool& Checked, std::u16string_view DefStr,
-                        bool Annul) {
-  InputRequest request{std::u16string(Lib), Input, DType, std::u16string(Check), Checked,
+std::u16string InputDlg(std::u16string_view Lib, std::u16string& Input, char16_t DType, std::u16string_view Check,
+                        bool& Checked, std::u16string_view DefStr, bool Annul) {
+  InputRequest request{std::u16string(Lib),    Input, DType, std::u16string(Check), Checked,
                        std::u16string(DefStr), Annul};
   const InputOutcome outcome = Backend().ShowInput(request);
   if (!outcome.OK) return u"C";

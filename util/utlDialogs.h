@@ -54,8 +54,8 @@ DialogBackend* SetDialogBackend(DialogBackend* backend);
 // Decodes the letters into a request: the kind's title and look, each known button once
 // in the platform's order (letters outside the table add no button; a box left without
 // any shows OK), and the default button.
-MessageRequest DecodeMessage(std::u16string_view text, std::u16string_view buttons,
-                             std::u16string_view defbtn, std::u16string_view kind);
+MessageRequest DecodeMessage(std::u16string_view text, std::u16string_view buttons, std::u16string_view defbtn,
+                             std::u16string_view kind);
 std::u16string AnswerLetter(MsgButton button);
 // The answer of a user who declines, the one policy for a box closed without a choice, a
 // box that nobody can see (the native build, the unattended mode) and a box that could
@@ -73,11 +73,10 @@ MessageFailureJournal SetMessageFailureJournal(MessageFailureJournal journal);
 // A modal message box; returns the letter of the button that closed it. A box that could
 // not be shown answers as if closed (DecliningAnswer), so that no caller waits or retries
 // for ever on a question nobody saw, and the failure goes to the journal.
-std::u16string MsgDlg(std::u16string_view text, std::u16string_view buttons,
-                      std::u16string_view defbtn, std::u16string_view kind);
+std::u16string MsgDlg(std::u16string_view text, std::u16string_view buttons, std::u16string_view defbtn,
+                      std::u16string_view kind);
 
 // The input dialog; returns "O" when a valid input was confirmed (Input and Checked then
 // hold the accepted values), "C" otherwise (both keep what was passed in).
-std::u16string InputDlg(std::u16string_view Lib, std::u16string& Input, char16_t DType,
-                        std::u16string_view Check, bool& Checked, std::u16string_view DefStr,
-                        bool Annul);
+std::u16string InputDlg(std::u16string_view Lib, std::u16string& Input, char16_t DType, std::u16string_view Check,
+                        bool& Checked, std::u16string_view DefStr, bool Annul);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/appError.h"
-#include "util/dpi_win.h"
 #include "platform/systemError_win.h"
-#include "util/utlDialogs_win.h"
 #include "platform/wideText_win.h"
+#include "util/dpi_win.h"
+#include "util/utlDialogs_win.h"
 
 namespace {
 InputWindow inputWindow = nullptr;
@@ -23,10 +23,10 @@ constexpr int kIconId = 20;
 constexpr int kTextId = 0xFFFF;
 
 // Layout in pixels at 96 DPI.
-constexpr int kMargin = 24;          // around the icon and the text
-constexpr int kIconGap = 12;         // between the icon and the text
-constexpr int kTextMaxWidth = 400;   // the text wraps beyond this
-constexpr int kButtonWidth = 80;     // at least; wider for a longer caption
+constexpr int kMargin = 24;         // around the icon and the text
+constexpr int kIconGap = 12;        // between the icon and the text
+constexpr int kTextMaxWidth = 400;  // the text wraps beyond this
+constexpr int kButtonWidth = 80;    // at least; wider for a longer caption
 constexpr int kButtonHeight = 24;
 constexpr int kButtonGap = 8;
 constexpr int kBandPadding = 12;     // around the buttons in the band
@@ -37,11 +37,13 @@ struct ButtonLook {
   int Id;
   const char16_t* Caption;
 };
-constexpr ButtonLook kButtonLooks[] = {
-    {MsgButton::Yes, IDYES, u"Oui"},          {MsgButton::No, IDNO, u"Non"},
-    {MsgButton::OK, IDOK, u"OK"},             {MsgButton::Cancel, IDCANCEL, u"Annuler"},
-    {MsgButton::Abort, IDABORT, u"Abandonner"}, {MsgButton::Retry, IDRETRY, u"Réessayer"},
-    {MsgButton::Ignore, IDIGNORE, u"Ignorer"}};
+constexpr ButtonLook kButtonLooks[] = {{MsgButton::Yes, IDYES, u"Oui"},
+                                       {MsgButton::No, IDNO, u"Non"},
+                                       {MsgButton::OK, IDOK, u"OK"},
+                                       {MsgButton::Cancel, IDCANCEL, u"Annuler"},
+                                       {MsgButton::Abort, IDABORT, u"Abandonner"},
+                                       {MsgButton::Retry, IDRETRY, u"Réessayer"},
+                                       {MsgButton::Ignore, IDIGNORE, u"Ignorer"}};
 
 const ButtonLook& LookOf(MsgButton button) {
   for (const auto& look : kButtonLooks)
@@ -55,10 +57,14 @@ struct KindLook {
 };
 KindLook LookOf(MsgKind kind) {
   switch (kind) {
-    case MsgKind::Error: return {IDI_ERROR, MB_ICONERROR};
-    case MsgKind::Information: return {IDI_INFORMATION, MB_ICONINFORMATION};
-    case MsgKind::Confirmation: return {IDI_QUESTION, MB_ICONQUESTION};
-    case MsgKind::Warning: break;
+    case MsgKind::Error:
+      return {IDI_ERROR, MB_ICONERROR};
+    case MsgKind::Information:
+      return {IDI_INFORMATION, MB_ICONINFORMATION};
+    case MsgKind::Confirmation:
+      return {IDI_QUESTION, MB_ICONQUESTION};
+    case MsgKind::Warning:
+      break;
   }
   return {IDI_WARNING, MB_ICONWARNING};
 }
@@ -72,9 +78,9 @@ public:
     owner_ = GetActiveWindow();
     const std::vector<WORD> dialogTemplate = Template();
     MessageBeep(LookOf(request_.Kind).Sound);
-    const INT_PTR id = DialogBoxIndirectParamW(
-        GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
-        owner_, &MessageBoxWindow::Procedure, reinterpret_cast<LPARAM>(this));
+    const INT_PTR id =
+        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
+                                owner_, &MessageBoxWindow::Procedure, reinterpret_cast<LPARAM>(this));
     const DWORD error = GetLastError();
     for (const auto& look : kButtonLooks)
       if (look.Id == id) return look.Button;
@@ -110,18 +116,26 @@ private:
 
   INT_PTR Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-      case WM_INITDIALOG: Init(dialog); return FALSE;  // the focus is set by Init
-      case WM_COMMAND: Command(LOWORD(wParam)); return TRUE;
-      case WM_ERASEBKGND: Paint(reinterpret_cast<HDC>(wParam)); return Result(TRUE);
+      case WM_INITDIALOG:
+        Init(dialog);
+        return FALSE;  // the focus is set by Init
+      case WM_COMMAND:
+        Command(LOWORD(wParam));
+        return TRUE;
+      case WM_ERASEBKGND:
+        Paint(reinterpret_cast<HDC>(wParam));
+        return Result(TRUE);
       case WM_CTLCOLORSTATIC:
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
         SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
         return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
-      case WM_CTLCOLORBTN: return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+      case WM_CTLCOLORBTN:
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
       case WM_DPICHANGED:
         MoveToDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return TRUE;
-      default: return FALSE;
+      default:
+        return FALSE;
     }
   }
 
@@ -133,23 +147,21 @@ private:
   void Init(HWND dialog) {
     dialog_ = dialog;
     const DWORD child = WS_CHILD | WS_VISIBLE;
-    CreateWindowExW(0, L"STATIC", nullptr, child | SS_ICON, 0, 0, 0, 0, dialog,
-                    reinterpret_cast<HMENU>(kIconId), nullptr, nullptr);
-    CreateWindowExW(0, L"STATIC", W(request_.Text), child | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                    dialog, reinterpret_cast<HMENU>(kTextId), nullptr, nullptr);
+    CreateWindowExW(0, L"STATIC", nullptr, child | SS_ICON, 0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(kIconId),
+                    nullptr, nullptr);
+    CreateWindowExW(0, L"STATIC", W(request_.Text), child | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, dialog,
+                    reinterpret_cast<HMENU>(kTextId), nullptr, nullptr);
     const MsgButton byDefault = DefaultButton();
     bool first = true;
     for (MsgButton button : request_.Buttons) {
       const ButtonLook& look = LookOf(button);
-      const DWORD style = child | WS_TABSTOP | (first ? WS_GROUP : 0) |
-                          (button == byDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-      CreateWindowExW(0, L"BUTTON", reinterpret_cast<LPCWSTR>(look.Caption), style, 0, 0, 0, 0,
-                      dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(look.Id)), nullptr,
-                      nullptr);
+      const DWORD style =
+          child | WS_TABSTOP | (first ? WS_GROUP : 0) | (button == byDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+      CreateWindowExW(0, L"BUTTON", reinterpret_cast<LPCWSTR>(look.Caption), style, 0, 0, 0, 0, dialog,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(look.Id)), nullptr, nullptr);
       first = false;
     }
-    if (!Closable())
-      EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    if (!Closable()) EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     Layout(WindowDpi(dialog));
     CentreWindow(dialog_, owner_);
     const int defaultId = LookOf(byDefault).Id;
@@ -161,18 +173,13 @@ private:
   // The requested default when the box shows it, else its first button.
   MsgButton DefaultButton() const {
     const auto& shown = request_.Buttons;
-    return std::find(shown.begin(), shown.end(), request_.Default) != shown.end()
-               ? request_.Default
-               : shown.front();
+    return std::find(shown.begin(), shown.end(), request_.Default) != shown.end() ? request_.Default : shown.front();
   }
 
   bool Shows(MsgButton button) const {
-    return std::find(request_.Buttons.begin(), request_.Buttons.end(), button) !=
-           request_.Buttons.end();
+    return std::find(request_.Buttons.begin(), request_.Buttons.end(), button) != request_.Buttons.end();
   }
-  bool OnlyOK() const {
-    return request_.Buttons.size() == 1 && request_.Buttons.front() == MsgButton::OK;
-  }
+  bool OnlyOK() const { return request_.Buttons.size() == 1 && request_.Buttons.front() == MsgButton::OK; }
   // Escape and the close box answer Cancel, or OK when that is the only button.
   bool Closable() const { return Shows(MsgButton::Cancel) || OnlyOK(); }
 
@@ -204,13 +211,11 @@ private:
     HDC dc = GetDC(dialog_);
     HGDIOBJ previous = SelectObject(dc, font_);
     RECT text{0, 0, px(kTextMaxWidth), 0};
-    DrawTextW(dc, W(request_.Text), -1, &text,
-              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    DrawTextW(dc, W(request_.Text), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     int buttonWidth = px(kButtonWidth);
     for (MsgButton button : request_.Buttons) {
       RECT caption{};
-      DrawTextW(dc, reinterpret_cast<LPCWSTR>(LookOf(button).Caption), -1, &caption,
-                DT_CALCRECT | DT_SINGLELINE);
+      DrawTextW(dc, reinterpret_cast<LPCWSTR>(LookOf(button).Caption), -1, &caption, DT_CALCRECT | DT_SINGLELINE);
       buttonWidth = std::max<int>(buttonWidth, caption.right + px(kCaptionPadding));
     }
     SelectObject(dc, previous);
@@ -220,8 +225,8 @@ private:
     const int count = static_cast<int>(request_.Buttons.size());
     const int buttonsWidth = count * buttonWidth + (count - 1) * px(kButtonGap);
     const int contentHeight = std::max(iconSize, textHeight);
-    const int width = std::max(2 * px(kMargin) + iconSize + px(kIconGap) + textWidth,
-                               2 * px(kBandPadding) + buttonsWidth);
+    const int width =
+        std::max(2 * px(kMargin) + iconSize + px(kIconGap) + textWidth, 2 * px(kBandPadding) + buttonsWidth);
     upperHeight_ = 2 * px(kMargin) + contentHeight;
     const int height = upperHeight_ + 2 * px(kBandPadding) + px(kButtonHeight);
 
@@ -232,20 +237,18 @@ private:
     };
     place(kIconId, px(kMargin), px(kMargin) + (contentHeight - iconSize) / 2, iconSize, iconSize);
     SendDlgItemMessageW(dialog_, kIconId, STM_SETICON, reinterpret_cast<WPARAM>(icon_), 0);
-    place(kTextId, px(kMargin) + iconSize + px(kIconGap),
-          px(kMargin) + (contentHeight - textHeight) / 2, textWidth, textHeight);
+    place(kTextId, px(kMargin) + iconSize + px(kIconGap), px(kMargin) + (contentHeight - textHeight) / 2, textWidth,
+          textHeight);
     int x = width - px(kBandPadding) - buttonsWidth;
     for (MsgButton button : request_.Buttons) {
-      place(LookOf(button).Id, x, upperHeight_ + px(kBandPadding), buttonWidth,
-            px(kButtonHeight));
+      place(LookOf(button).Id, x, upperHeight_ + px(kBandPadding), buttonWidth, px(kButtonHeight));
       x += buttonWidth + px(kButtonGap);
     }
 
     const auto style = static_cast<DWORD>(GetWindowLongW(dialog_, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongW(dialog_, GWL_EXSTYLE));
     const SIZE outer = OuterSize(width, height, style, exStyle, dpi);
-    SetWindowPos(dialog_, nullptr, 0, 0, outer.cx, outer.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RedrawWithChildren(dialog_);
   }
 
@@ -253,8 +256,7 @@ private:
   // that the box stays under the pointer on that monitor.
   void MoveToDpi(UINT dpi, const RECT& suggested) {
     Layout(dpi);
-    SetWindowPos(dialog_, nullptr, suggested.left, suggested.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   // The text on white, the buttons on the band below.
@@ -277,9 +279,7 @@ private:
 
 class WindowsDialogs final : public DialogBackend {
 public:
-  MsgButton ShowMessage(const MessageRequest& request) override {
-    return MessageBoxWindow(request).Run();
-  }
+  MsgButton ShowMessage(const MessageRequest& request) override { return MessageBoxWindow(request).Run(); }
   InputOutcome ShowInput(const InputRequest& request) override {
     return inputWindow ? inputWindow(request) : InputOutcome{};
   }

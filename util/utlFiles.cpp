@@ -29,14 +29,12 @@ int DelFile(const std::u16string& name) {
 
 namespace {
 bool IsKept(const std::u16string& path, const std::vector<std::u16string>& keep) {
-  return std::any_of(keep.begin(), keep.end(),
-                     [&](const std::u16string& k) { return fsys::SamePath(path, k); });
+  return std::any_of(keep.begin(), keep.end(), [&](const std::u16string& k) { return fsys::SamePath(path, k); });
 }
 
 // True when the whole tree went. Nothing below top is reached through a link: an entry
 // swapped for one meanwhile is left alone.
-bool DeleteTree(const std::u16string& folder, const std::u16string& top,
-                const std::vector<std::u16string>& keep) {
+bool DeleteTree(const std::u16string& folder, const std::u16string& top, const std::vector<std::u16string>& keep) {
   if (IsKept(folder, keep) || fsys::IsProtectedFolder(folder)) return false;
   fsys::ResetAttributes(folder, top);  // a read-only folder must let its entries go first
   bool all = true;
@@ -110,5 +108,7 @@ int AppendToFile(const std::u16string& name, std::u16string_view text) {
     auto file = fsys::File::OpenForAppend(name);
     file.Write(encoded.data(), encoded.size());
     file.Close();
-  }) ? 1 : 0;
+  })
+             ? 1
+             : 0;
 }

@@ -25,15 +25,14 @@ bool MatchesPattern(std::u16string_view text, std::u16string_view pattern) {
   std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
       // "$" means the end of the text only: "12\n" is not a whole number.
       pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY, &error, &offset,
-                    nullptr),
+                    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOLLAR_ENDONLY, &error, &offset, nullptr),
       &pcre2_code_free);
   if (!code) return false;
   std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
       pcre2_match_data_create_from_pattern(code.get(), nullptr), &pcre2_match_data_free);
   if (!match) return false;
-  const int found = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                0, PCRE2_NOTEMPTY, match.get(), nullptr);
+  const int found = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, PCRE2_NOTEMPTY,
+                                match.get(), nullptr);
   return found > 0;
 }
 
@@ -62,9 +61,7 @@ std::u16string LowerNoAccent(std::u16string_view text, bool fold) {
 }
 
 namespace {
-bool HasSign(std::u16string_view text) {
-  return !text.empty() && (text[0] == u'-' || text[0] == u'+');
-}
+bool HasSign(std::u16string_view text) { return !text.empty() && (text[0] == u'-' || text[0] == u'+'); }
 
 // The text with "." written as ",", the decimal mark the number patterns expect.
 std::u16string CommaDecimal(std::u16string_view text) {
@@ -99,23 +96,20 @@ bool StrIsNum(std::u16string_view text, bool positive) {
 
 float StrToNumOr0(std::u16string_view text) {
   const std::u16string number = CommaDecimal(text);
-  if (!MatchesPattern(number, u"^[-+]?\\d*,?\\d*$") ||
-      number.find_first_of(u"0123456789") == std::u16string::npos)
+  if (!MatchesPattern(number, u"^[-+]?\\d*,?\\d*$") || number.find_first_of(u"0123456789") == std::u16string::npos)
     return 0;
   // Rewritten as "[-]digits.digits" for the conversion, either part at least "0".
-  const std::u16string_view unsigned_part =
-      std::u16string_view(number).substr(HasSign(number) ? 1 : 0);
+  const std::u16string_view unsigned_part = std::u16string_view(number).substr(HasSign(number) ? 1 : 0);
   const auto mark = unsigned_part.find(u',');
   const auto whole = unsigned_part.substr(0, mark);
-  const auto fraction =
-      mark == std::u16string_view::npos ? std::u16string_view() : unsigned_part.substr(mark + 1);
+  const auto fraction = mark == std::u16string_view::npos ? std::u16string_view() : unsigned_part.substr(mark + 1);
   std::string decimal = number[0] == u'-' ? "-" : "";
   decimal += whole.empty() ? "0" : Ascii(whole);
   decimal += '.';
   decimal += fraction.empty() ? "0" : Ascii(fraction);
   float value = 0;
-  const auto [end, error] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value,
-                                            std::chars_format::fixed);
+  const auto [end, error] =
+      std::from_chars(decimal.data(), decimal.data() + decimal.size(), value, std::chars_format::fixed);
   if (error != std::errc() || end != decimal.data() + decimal.size()) return 0;  // beyond float
   return value;
 }
@@ -157,14 +151,10 @@ std::optional<FloatPattern> ParseFloatPattern(std::u16string_view pattern) {
     }
     if (found) return std::nullopt;  // a second conversion
     std::size_t end = i + 1;
-    while (end < pattern.size() &&
-           std::u16string_view(u"-+ #0").find(pattern[end]) != std::u16string_view::npos)
-      ++end;
+    while (end < pattern.size() && std::u16string_view(u"-+ #0").find(pattern[end]) != std::u16string_view::npos) ++end;
     if (!ReadFieldSize(pattern, end)) return std::nullopt;
-    if (end < pattern.size() && pattern[end] == u'.' && !ReadFieldSize(pattern, ++end))
-      return std::nullopt;
-    if (end >= pattern.size() ||
-        std::u16string_view(u"fFeEgG").find(pattern[end]) == std::u16string_view::npos)
+    if (end < pattern.size() && pattern[end] == u'.' && !ReadFieldSize(pattern, ++end)) return std::nullopt;
+    if (end >= pattern.size() || std::u16string_view(u"fFeEgG").find(pattern[end]) == std::u16string_view::npos)
       return std::nullopt;
     parsed.conversion = Ascii(pattern.substr(i, end + 1 - i));
     found = true;
@@ -223,8 +213,7 @@ namespace {
 // The fields of text by the splitting rule, at most limit of them, as views into text.
 // The rule is that of NormSep: one leading separator is dropped, one closing separator
 // ends the last field, and a text of separators only has no fields.
-std::vector<std::u16string_view> Fields(std::u16string_view text, char16_t separator,
-                                        std::size_t limit) {
+std::vector<std::u16string_view> Fields(std::u16string_view text, char16_t separator, std::size_t limit) {
   std::vector<std::u16string_view> fields;
   if (text.find_first_not_of(separator) == std::u16string_view::npos) return fields;
   if (text.front() == separator) text.remove_prefix(1);
@@ -239,8 +228,7 @@ std::vector<std::u16string_view> Fields(std::u16string_view text, char16_t separ
 }
 }  // namespace
 
-void SplitToArray(std::vector<std::u16string>& slots, int& count, std::u16string_view text,
-                  char16_t separator) {
+void SplitToArray(std::vector<std::u16string>& slots, int& count, std::u16string_view text, char16_t separator) {
   const auto wanted = static_cast<std::size_t>(std::max(count, 0));
   if (slots.size() < wanted) slots.resize(wanted);
   for (std::size_t i = 0; i < wanted; ++i) slots[i].clear();
@@ -249,8 +237,7 @@ void SplitToArray(std::vector<std::u16string>& slots, int& count, std::u16string
   count = static_cast<int>(fields.size());
 }
 
-int SplitToList(std::vector<std::u16string>& list, std::u16string_view text, int lead,
-                char16_t separator) {
+int SplitToList(std::vector<std::u16string>& list, std::u16string_view text, int lead, char16_t separator) {
   list.clear();
   const auto fields = Fields(text, separator, SIZE_MAX);
   if (fields.empty()) return 0;
@@ -386,9 +373,7 @@ std::size_t DecodeSse2Line(const char* text, std::size_t length, std::uint8_t* o
 }
 }  // namespace
 
-void DecodeSse2(const char* text, std::size_t pairs, std::uint8_t* out) {
-  DecodeSse2Line(text, 2 * pairs, out, false);
-}
+void DecodeSse2(const char* text, std::size_t pairs, std::uint8_t* out) { DecodeSse2Line(text, 2 * pairs, out, false); }
 #endif
 }  // namespace hex_detail
 

@@ -36,10 +36,8 @@ int CompareByType(std::u16string_view a, std::u16string_view b, char16_t typeLet
 
 // Splitting rule shared by the three routines below. slots holds the fields from
 // index 0; count is in: slots to use, out: fields found.
-void SplitToArray(std::vector<std::u16string>& slots, int& count, std::u16string_view text,
-                  char16_t separator);
-int SplitToList(std::vector<std::u16string>& list, std::u16string_view text, int lead,
-                char16_t separator);
+void SplitToArray(std::vector<std::u16string>& slots, int& count, std::u16string_view text, char16_t separator);
+int SplitToList(std::vector<std::u16string>& list, std::u16string_view text, int lead, char16_t separator);
 std::u16string GetField(std::u16string_view text, int index, char16_t separator);
 std::u16string NormSep(std::u16string_view text, char16_t separator);
 

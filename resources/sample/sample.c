@@ -42,8 +42,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
   windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
   windowClass.lpszClassName = L"OrvelinSampleWindow";
   RegisterClassW(&windowClass);
-  window = CreateWindowExW(0, windowClass.lpszClassName, SAMPLE_CAPTION, WS_OVERLAPPEDWINDOW,
-                           CW_USEDEFAULT, CW_USEDEFAULT, 480, 240, NULL, NULL, instance, NULL);
+  window = CreateWindowExW(0, windowClass.lpszClassName, SAMPLE_CAPTION, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                           CW_USEDEFAULT, 480, 240, NULL, NULL, instance, NULL);
   if (!window) return 1;
   ShowWindow(window, show);
   UpdateWindow(window);

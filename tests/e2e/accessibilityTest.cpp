@@ -112,8 +112,7 @@ void ExpectColours(const Snapshot& shot, HWND control, COLORREF back, COLORREF t
 
 // The page in the scheme's colours, its banner kept: the page black, the line white, the
 // band black (the buttons' face); the given texts white on black. Saved as a screenshot.
-void ExpectHighContrastPage(HWND page, const std::u16string& name,
-                            std::initializer_list<int> texts) {
+void ExpectHighContrastPage(HWND page, const std::u16string& name, std::initializer_list<int> texts) {
   const Snapshot shot(page);
   EXPECT_EQ(shot.ColourAt(page, {560, 8}), kBlack) << "the page";
   EXPECT_EQ(shot.ColourAt(page, {560, 319}), kWhite) << "the line";
@@ -137,8 +136,7 @@ TEST_F(Accessibility, PagesAndTheMessageBoxFollowHighContrast) {
   HWND welcome = WaitForWindow(setup.Id(), InstallCaption());
   ASSERT_TRUE(welcome);
   ASSERT_TRUE(setup.Load(TestProgramFolder() + u"\\HighContrastOn.dll"));
-  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG,
-                      kWaitLimit, nullptr);
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG, kWaitLimit, nullptr);
 
   ExpectHighContrastPage(welcome, u"high-contrast-welcome", {lbBienv1, lbSel, rbInstall});
   HWND uninstall = OpenUninstallPage(setup);
@@ -181,8 +179,7 @@ TEST_F(Accessibility, TheFinishedRunWithItsProgressFollowsHighContrast) {
   SetupProcess setup;
   ASSERT_TRUE(WaitForWindow(setup.Id(), InstallCaption()));
   ASSERT_TRUE(setup.Load(TestProgramFolder() + u"\\HighContrastOn.dll"));
-  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG,
-                      kWaitLimit, nullptr);
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG, kWaitLimit, nullptr);
   HWND install = OpenInstallPage(setup);
   ASSERT_TRUE(install);
   SetTicks(install, {{cbInstProg, false}});

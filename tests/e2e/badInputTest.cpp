@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "platform/wideText_win.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
 #include "ui/controlIds.h"
-#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 
@@ -35,8 +35,7 @@ void Uninstall(bool program, bool projects) {
   ASSERT_TRUE(page);
   SetTicks(page, {{cbInstProg, program}, {cbInstDoss, projects}});
   ASSERT_TRUE(Click(Control(page, btnUninst)));
-  ASSERT_EQ(AnswerBox(setup.Id(), u"Avertissement", u"OK", kRunLimit),
-            std::u16string(u"Désinstallation terminée."));
+  ASSERT_EQ(AnswerBox(setup.Id(), u"Avertissement", u"OK", kRunLimit), std::u16string(u"Désinstallation terminée."));
   HWND welcome = WaitForWindow(setup.Id(), InstallCaption());
   ASSERT_TRUE(welcome);
   ASSERT_TRUE(Click(Control(welcome, btnQuit)));

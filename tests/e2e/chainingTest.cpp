@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "platform/wideText_win.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
 #include "ui/controlIds.h"
-#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 
@@ -48,8 +48,7 @@ TEST_F(PageChaining, UninstallPageComesBackToTheWelcomePageWhereItWas) {
   EXPECT_FALSE(Exists(batch)) << "gone as the page opens";
   EXPECT_TRUE(IsChecked(Control(page, cbInstProg)));
   EXPECT_FALSE(IsChecked(Control(page, cbInstDoss)));
-  EXPECT_TRUE(TextOf(Control(page, lbInst)) ==
-              u"Cliquez sur Désinstaller pour démarrer la désinstallation.");
+  EXPECT_TRUE(TextOf(Control(page, lbInst)) == u"Cliquez sur Désinstaller pour démarrer la désinstallation.");
   ExpectPageLooksRight(page, u"uninstall");
 
   // The user moves the page, then goes back.
@@ -116,8 +115,7 @@ TEST_F(PageChaining, FolderPickersChangeOnlyTheFields) {
       EXPECT_TRUE(ChooseFolder(setup, folders, btnProg, u"Relatif", kInstallDir + u"\\Relatif"));
       ASSERT_TRUE(Press(Control(folders, btnDoss)));
       ASSERT_TRUE(AnswerFolderPicker(setup.Id(), u"Répertoire dossier projets", u""));
-      EXPECT_TRUE(TextOf(Control(folders, edRepDoss)) == kProjDir)
-          << "a cancelled picker changes nothing";
+      EXPECT_TRUE(TextOf(Control(folders, edRepDoss)) == kProjDir) << "a cancelled picker changes nothing";
       ASSERT_TRUE(Click(Control(folders, btnPrec)));
     } else {
       EXPECT_EQ(Cancel(setup, folders, u"Non"), kAbandonInstall);
@@ -169,8 +167,7 @@ TEST_F(PageChaining, SecondRunFromANewInstallPage) {
 
   HWND second = NextPage(setup.Id(), folders, btnSuiv, InstallCaption());
   ASSERT_TRUE(second);
-  EXPECT_TRUE(TextOf(Control(second, lbInst)) ==
-              u"Cliquez sur Installer pour démarrer l'installation.");
+  EXPECT_TRUE(TextOf(Control(second, lbInst)) == u"Cliquez sur Installer pour démarrer l'installation.");
   EXPECT_TRUE(IsShown(Control(second, btnPrec)));
   EXPECT_TRUE(IsEnabled(Control(second, btnInstall)));
   EXPECT_TRUE(TextOf(Control(second, btnAnnul)) == u"Annuler");

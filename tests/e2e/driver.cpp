@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/winTestSupport_win.h"
 #include "platform/wideText_win.h"
+#include "tests/support/winTestSupport_win.h"
 
 namespace {
-constexpr DWORD kPoll = 50;        // ms between two looks
-constexpr UINT kSendLimit = 5000;  // ms for a message to the program's windows
-constexpr UINT kClickLimit = 500;  // ms for a click's handler
+constexpr DWORD kPoll = 50;         // ms between two looks
+constexpr UINT kSendLimit = 5000;   // ms for a message to the program's windows
+constexpr UINT kClickLimit = 500;   // ms for a click's handler
 constexpr int kMessageId = 0xFFFF;  // the message's ID in message boxes
 
 // Polls until found() gives a value or the limit passes.
@@ -54,8 +54,7 @@ std::vector<BYTE> Bits(HBITMAP bitmap) {
   BITMAP info{};
   GetObjectW(bitmap, sizeof info, &info);
   BITMAPINFO header{};
-  header.bmiHeader = {sizeof(BITMAPINFOHEADER), info.bmWidth, -info.bmHeight, 1, 32, BI_RGB,
-                      0, 0, 0, 0, 0};
+  header.bmiHeader = {sizeof(BITMAPINFOHEADER), info.bmWidth, -info.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   std::vector<BYTE> bits(static_cast<std::size_t>(info.bmWidth) * info.bmHeight * 4);
   HDC screen = GetDC(nullptr);
   GetDIBits(screen, bitmap, 0, info.bmHeight, bits.data(), &header, DIB_RGB_COLORS);
@@ -83,16 +82,14 @@ bool WritePng(HBITMAP bitmap, const std::u16string& path) {
   Com<IWICBitmapFrameEncode> frame;
   return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                     IID_PPV_ARGS(&factory.Pointer))) &&
-         SUCCEEDED(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha,
-                                                    &source.Pointer)) &&
+         SUCCEEDED(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source.Pointer)) &&
          SUCCEEDED(factory->CreateStream(&stream.Pointer)) &&
          SUCCEEDED(stream->InitializeFromFilename(W(path), GENERIC_WRITE)) &&
          SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder.Pointer)) &&
          SUCCEEDED(encoder->Initialize(stream.Pointer, WICBitmapEncoderNoCache)) &&
-         SUCCEEDED(encoder->CreateNewFrame(&frame.Pointer, nullptr)) &&
-         SUCCEEDED(frame->Initialize(nullptr)) &&
-         SUCCEEDED(frame->WriteSource(source.Pointer, nullptr)) &&
-         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+         SUCCEEDED(encoder->CreateNewFrame(&frame.Pointer, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+         SUCCEEDED(frame->WriteSource(source.Pointer, nullptr)) && SUCCEEDED(frame->Commit()) &&
+         SUCCEEDED(encoder->Commit());
 }
 
 // A copy of some bytes in another process's memory, freed with the object.
@@ -118,8 +115,7 @@ private:
 };
 
 bool IsLinkFile(const std::u16string& file) {
-  return file.size() > 4 &&
-         CompareStringOrdinal(W(file.substr(file.size() - 4)), -1, L".lnk", -1, TRUE) == CSTR_EQUAL;
+  return file.size() > 4 && CompareStringOrdinal(W(file.substr(file.size() - 4)), -1, L".lnk", -1, TRUE) == CSTR_EQUAL;
 }
 }  // namespace
 
@@ -157,8 +153,7 @@ std::u16string InstallCaption() {
   const std::u16string& file = Settings().VersionOf.empty() ? Settings().Program : Settings().VersionOf;
   if (HMODULE program = LoadLibraryExW(W(file), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
     HRSRC found = FindResourceW(program, L"RESOURCE_3", MAKEINTRESOURCEW(10));  // RT_RCDATA
-    const auto* text = found ? static_cast<const char*>(LockResource(LoadResource(program, found)))
-                             : nullptr;
+    const auto* text = found ? static_cast<const char*>(LockResource(LoadResource(program, found))) : nullptr;
     for (DWORD i = 0, size = found ? SizeofResource(program, found) : 0;
          text && i < size && text[i] != '\r' && text[i] != '\n'; ++i)
       version += static_cast<char16_t>(static_cast<unsigned char>(text[i]));
@@ -167,8 +162,7 @@ std::u16string InstallCaption() {
   return u"Installation Orvelin " + version;
 }
 
-Process::Process(const std::u16string& file, const std::u16string& arguments,
-                 const std::u16string& folder) {
+Process::Process(const std::u16string& file, const std::u16string& arguments, const std::u16string& folder) {
   // A link is read here, so that the started target's process is known.
   if (!IsLinkFile(file)) {
     Start(file, arguments, folder);
@@ -178,8 +172,7 @@ Process::Process(const std::u16string& file, const std::u16string& arguments,
   if (!link.Target.empty()) Start(link.Target, link.Arguments, link.WorkingDir);
 }
 
-void Process::Start(const std::u16string& file, const std::u16string& arguments,
-                    const std::u16string& folder) {
+void Process::Start(const std::u16string& file, const std::u16string& arguments, const std::u16string& folder) {
   SHELLEXECUTEINFOW run{};
   run.cbSize = sizeof run;
   run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -217,15 +210,13 @@ bool Process::Load(const std::u16string& library) {
   if (!process_) return false;
   const RemoteCopy name(process_, library.c_str(), (library.size() + 1) * sizeof(char16_t));
   // kernel32.dll, and LoadLibraryW in it, lie at the same address in every process.
-  const auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
-  HANDLE thread = name.Address() ? CreateRemoteThread(process_, nullptr, 0, load, name.Address(),
-                                                      0, nullptr)
-                                 : nullptr;
+  const auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+  HANDLE thread = name.Address() ? CreateRemoteThread(process_, nullptr, 0, load, name.Address(), 0, nullptr) : nullptr;
   if (!thread) return false;
   DWORD module = 0;
-  const bool loaded = WaitForSingleObject(thread, kWaitLimit) == WAIT_OBJECT_0 &&
-                      GetExitCodeThread(thread, &module) && module != 0;
+  const bool loaded =
+      WaitForSingleObject(thread, kWaitLimit) == WAIT_OBJECT_0 && GetExitCodeThread(thread, &module) && module != 0;
   CloseHandle(thread);
   return loaded;
 }
@@ -238,8 +229,7 @@ Process::Ending Process::WatchUntilExit(DWORD limit) {
   Ending ending;
   ending.ExitCode = Poll(limit, [&] {
     for (HWND window : VisibleWindows(id_))
-      if (const std::u16string caption = TextOf(window); !ending.Saw(caption))
-        ending.CaptionsSeen.push_back(caption);
+      if (const std::u16string caption = TextOf(window); !ending.Saw(caption)) ending.CaptionsSeen.push_back(caption);
     ending.AnyWindow = ending.AnyWindow || !TopLevelWindows(id_, false).empty();
     return WaitExit(0);
   });
@@ -257,7 +247,6 @@ std::u16string SetupProcess::WorkFolder() {
   return folder;
 }
 
-
 std::vector<HWND> VisibleWindows(DWORD processId) { return TopLevelWindows(processId, true); }
 
 HWND WaitForWindow(DWORD processId, const std::u16string& caption, DWORD limit) {
@@ -268,16 +257,14 @@ HWND WaitForWindow(DWORD processId, const std::u16string& caption, DWORD limit) 
   });
 }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD limit) {
-  return Poll(limit, condition);
-}
+bool WaitUntil(const std::function<bool()>& condition, DWORD limit) { return Poll(limit, condition); }
 
 bool WaitUntilGone(HWND window, DWORD limit) {
   return Poll(limit, [&] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
 
-std::optional<std::u16string> AnswerBox(DWORD processId, const std::u16string& title,
-                                        const std::u16string& button, DWORD limit) {
+std::optional<std::u16string> AnswerBox(DWORD processId, const std::u16string& title, const std::u16string& button,
+                                        DWORD limit) {
   HWND box = WaitForWindow(processId, title, limit);
   if (!box) return std::nullopt;
   const std::u16string message = ReadBox(box).Message;
@@ -290,14 +277,13 @@ std::optional<std::u16string> AnswerBox(DWORD processId, const std::u16string& t
   return std::nullopt;
 }
 
-bool AnswerFolderPicker(DWORD processId, const std::u16string& title, const std::u16string& path,
-                        DWORD limit) {
+bool AnswerFolderPicker(DWORD processId, const std::u16string& title, const std::u16string& path, DWORD limit) {
   constexpr int kFileNameId = 1152;  // the file name field of the system's file dialogs
   HWND picker = WaitForWindow(processId, title, limit);
   if (!picker) return false;
   if (!path.empty())
-    SendMessageTimeoutW(GetDlgItem(picker, kFileNameId), WM_SETTEXT, 0,
-                        reinterpret_cast<LPARAM>(path.c_str()), SMTO_NORMAL, kSendLimit, nullptr);
+    SendMessageTimeoutW(GetDlgItem(picker, kFileNameId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()),
+                        SMTO_NORMAL, kSendLimit, nullptr);
   // Posted like a user's click: the picker does not take its buttons' clicks as sent
   // messages.
   PostMessageW(GetDlgItem(picker, path.empty() ? IDCANCEL : IDOK), BM_CLICK, 0, 0);
@@ -325,8 +311,7 @@ bool Press(HWND control) {
 std::u16string TextOf(HWND window) {
   const auto length = static_cast<std::size_t>(Send(window, WM_GETTEXTLENGTH));
   std::u16string text(length, u'\0');
-  const auto copied =
-      Send(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
+  const auto copied = Send(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(copied));
   return text;
 }
@@ -357,8 +342,7 @@ std::vector<HWND> Children(HWND window) {
 
 std::u16string AccessibleName(HWND control) {
   Com<IAccessible> accessible;
-  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
-                                        __uuidof(IAccessible),
+  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                         reinterpret_cast<void**>(&accessible.Pointer))))
     return u"<none>";
   VARIANT self;
@@ -367,8 +351,7 @@ std::u16string AccessibleName(HWND control) {
   self.lVal = CHILDID_SELF;
   BSTR name = nullptr;
   std::u16string text;
-  if (SUCCEEDED(accessible->get_accName(self, &name)) && name)
-    text = FromW(name, SysStringLen(name));
+  if (SUCCEEDED(accessible->get_accName(self, &name)) && name) text = FromW(name, SysStringLen(name));
   SysFreeString(name);
   return text;
 }
@@ -398,8 +381,8 @@ BoxContent ReadBox(HWND box) {
 
 UINT DpiOf(HWND window) {
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
   const UINT dpi = getDpi ? getDpi(window) : 0;
   return dpi ? dpi : 96;
 }
@@ -450,8 +433,7 @@ COLORREF Snapshot::PixelOf(HWND shown, int x, int y) const {
   GetWindowRect(shown, &rect);
   const int width = area_.right - area_.left;
   const int column = rect.left - area_.left + x, row = rect.top - area_.top + y;
-  if (column < 0 || row < 0 || column >= width || row >= area_.bottom - area_.top)
-    return CLR_INVALID;
+  if (column < 0 || row < 0 || column >= width || row >= area_.bottom - area_.top) return CLR_INVALID;
   const BYTE* pixel = &bits_[(static_cast<std::size_t>(row) * width + column) * 4];
   return RGB(pixel[2], pixel[1], pixel[0]);
 }
@@ -460,8 +442,7 @@ bool Snapshot::InkIn(HWND shown, const RECT& area) const {
   for (int y = area.top; y < area.bottom; ++y)
     for (int x = area.left; x < area.right; ++x) {
       const COLORREF colour = PixelOf(shown, x, y);
-      if (colour != CLR_INVALID && GetRValue(colour) < 100 && GetGValue(colour) < 100 &&
-          GetBValue(colour) < 100)
+      if (colour != CLR_INVALID && GetRValue(colour) < 100 && GetGValue(colour) < 100 && GetBValue(colour) < 100)
         return true;
     }
   return false;
@@ -488,9 +469,12 @@ Snapshot::Hue Snapshot::HueOf(HWND shown) const {
       const COLORREF colour = PixelOf(shown, x, y);
       const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
       if (colour == CLR_INVALID) continue;
-      if (r > 180 && g > 140 && b < 100) ++yellow;
-      else if (r > 150 && g < 100 && b < 100) ++red;
-      else if (b > 150 && r < 120) ++blue;
+      if (r > 180 && g > 140 && b < 100)
+        ++yellow;
+      else if (r > 150 && g < 100 && b < 100)
+        ++red;
+      else if (b > 150 && r < 120)
+        ++blue;
     }
   const int most = std::max({yellow, red, blue});
   if (most == 0) return Hue::None;
@@ -569,8 +553,7 @@ void ClickAt(HWND control, POINT point) {
 LRESULT SendWithData(HWND window, UINT message, WPARAM wParam, void* data, std::size_t size) {
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                               processId);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
   if (!process) return 0;
   LRESULT result = 0;
   if (const RemoteCopy copy(process, data, size); copy.Address()) {

@@ -37,8 +37,7 @@ inline constexpr DWORD kWaitLimit = 20000;  // ms
 // given working folder. Ended if still running when the object goes.
 class Process {
 public:
-  Process(const std::u16string& file, const std::u16string& arguments,
-          const std::u16string& folder);
+  Process(const std::u16string& file, const std::u16string& arguments, const std::u16string& folder);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -63,8 +62,7 @@ public:
   Ending WatchUntilExit(DWORD limit = kWaitLimit);
 
 private:
-  void Start(const std::u16string& file, const std::u16string& arguments,
-             const std::u16string& folder);
+  void Start(const std::u16string& file, const std::u16string& arguments, const std::u16string& folder);
 
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
@@ -90,8 +88,8 @@ bool WaitUntilGone(HWND window, DWORD limit = kWaitLimit);
 // Presses the button of a message box (found by title) with this caption and waits until
 // the box has gone; returns the box's message, or nothing when no such box or button
 // appears.
-std::optional<std::u16string> AnswerBox(DWORD processId, const std::u16string& title,
-                                        const std::u16string& button, DWORD limit = kWaitLimit);
+std::optional<std::u16string> AnswerBox(DWORD processId, const std::u16string& title, const std::u16string& button,
+                                        DWORD limit = kWaitLimit);
 
 // The close box of the window's title bar, as a user presses it.
 void PressCloseBox(HWND window);
@@ -135,9 +133,7 @@ std::u16string AccessibleName(HWND control);
 POINT Position(HWND window);
 void MoveTo(HWND window, POINT place);
 inline bool operator==(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
-inline std::ostream& operator<<(std::ostream& out, POINT p) {
-  return out << "(" << p.x << ", " << p.y << ")";
-}
+inline std::ostream& operator<<(std::ostream& out, POINT p) { return out << "(" << p.x << ", " << p.y << ")"; }
 
 // A message box as a user sees it: its title, its message, its buttons in their order
 // and the one that Enter presses.
@@ -207,8 +203,7 @@ bool SaveScreenshot(HWND window, const std::u16string& page);
 // Windows without a caption, the keyboard and the month calendar.
 //
 // The visible top-level window of the process with this window class name.
-HWND WaitForWindowOfClass(DWORD processId, const std::u16string& className,
-                          DWORD limit = kWaitLimit);
+HWND WaitForWindowOfClass(DWORD processId, const std::u16string& className, DWORD limit = kWaitLimit);
 // The control that has the keyboard focus in the window's thread.
 HWND FocusOf(HWND window);
 // Keys as a user types them, to the control with the keyboard focus in the window (waited

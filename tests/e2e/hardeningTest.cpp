@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/wideText_win.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
 #include "tests/support/winTestSupport_win.h"
 #include "tools/zipWriter.h"
 #include "ui/controlIds.h"
-#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 
@@ -53,8 +53,7 @@ std::u16string PlantBeside(const std::u16string& program, const std::u16string& 
   const std::u16string copy = folder + u"\\" + program.substr(program.find_last_of(u"\\/") + 1);
   EXPECT_TRUE(CopyFileW(W(program), W(copy), FALSE));
   const std::u16string planted = TestProgramFolder() + u"\\planted_dll.dll";
-  for (const char16_t* dll : kPlantedNames)
-    EXPECT_TRUE(CopyFileW(W(planted), W(folder + u"\\" + dll), FALSE));
+  for (const char16_t* dll : kPlantedNames) EXPECT_TRUE(CopyFileW(W(planted), W(folder + u"\\" + dll), FALSE));
   return copy;
 }
 
@@ -116,8 +115,7 @@ TEST_F(Hardening, DllsPlantedBesideTheProgramAreNeverLoaded) {
 TEST_F(Hardening, AStaleArchiveHeldOpenIsNeverInstalled) {
   ZipWriter writer;
   const std::string staleText = "une archive périmée";
-  writer.Add("périmé.txt", {2020, 1, 1, 0, 0, 0, 0},
-             std::vector<std::uint8_t>(staleText.begin(), staleText.end()));
+  writer.Add("périmé.txt", {2020, 1, 1, 0, 0, 0, 0}, std::vector<std::uint8_t>(staleText.begin(), staleText.end()));
   const std::vector<std::uint8_t> archive = writer.Finish();
   const std::u16string stale = SetupProcess::WorkFolder() + u"\\Prog.zip";
   WriteFileText(stale, std::string(archive.begin(), archive.end()));

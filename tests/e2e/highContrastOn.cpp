@@ -9,8 +9,7 @@ using ParametersInfo = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT);
 ParametersInfo systemParametersInfo = nullptr;
 
 BOOL WINAPI HighContrastOn(UINT action, UINT size, PVOID data, UINT flags) {
-  if (action != SPI_GETHIGHCONTRAST || !data)
-    return systemParametersInfo(action, size, data, flags);
+  if (action != SPI_GETHIGHCONTRAST || !data) return systemParametersInfo(action, size, data, flags);
   auto* setting = static_cast<HIGHCONTRASTW*>(data);
   setting->dwFlags = HCF_HIGHCONTRASTON | HCF_AVAILABLE;
   setting->lpszDefaultScheme = nullptr;
@@ -19,18 +18,15 @@ BOOL WINAPI HighContrastOn(UINT action, UINT size, PVOID data, UINT flags) {
 
 // Points the program's imports of SystemParametersInfoW at HighContrastOn.
 void RedirectTheProgramsImport() {
-  systemParametersInfo = reinterpret_cast<ParametersInfo>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoW")));
+  systemParametersInfo = reinterpret_cast<ParametersInfo>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoW")));
   auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& imports =
-      headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  const auto* library =
-      reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+  const auto* headers =
+      reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  const auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
   for (; library->Name; ++library)
-    for (auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
-         slot->u1.Function; ++slot) {
+    for (auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk); slot->u1.Function; ++slot) {
       if (slot->u1.Function != reinterpret_cast<ULONG_PTR>(systemParametersInfo)) continue;
       DWORD protection = 0;
       VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &protection);

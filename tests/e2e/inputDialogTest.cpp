@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/wideText_win.h"
 #include "tests/e2e/driver.h"
 #include "ui/controlIds.h"
-#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 
@@ -47,8 +47,8 @@ std::u16string FreshResultFile() {
 std::u16string Arguments(const Prompt& p, const std::u16string& resultFile) {
   std::u16string line;
   for (const std::u16string& argument :
-       {resultFile, p.Lib, p.Input, std::u16string(1, p.DType), p.Check,
-        std::u16string(p.Checked ? u"1" : u"0"), p.DefStr, std::u16string(p.Annul ? u"1" : u"0")})
+       {resultFile, p.Lib, p.Input, std::u16string(1, p.DType), p.Check, std::u16string(p.Checked ? u"1" : u"0"),
+        p.DefStr, std::u16string(p.Annul ? u"1" : u"0")})
     line += u"\"" + argument + u"\" ";
   return line;
 }
@@ -56,21 +56,18 @@ std::u16string Arguments(const Prompt& p, const std::u16string& resultFile) {
 // The file's lines, read as UTF-8.
 std::vector<std::u16string> ReadLines(const std::u16string& path) {
   std::string bytes;
-  HANDLE file = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
+  HANDLE file = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   char buffer[4096];
   DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-    bytes.append(buffer, read);
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
   CloseHandle(file);
   std::u16string text(bytes.size(), u'\0');
-  text.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
-                          reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()))));
+  text.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                           reinterpret_cast<wchar_t*>(text.data()),
+                                                           static_cast<int>(text.size()))));
   std::vector<std::u16string> lines;
-  for (std::size_t start = 0, end; (end = text.find(u'\n', start)) != std::u16string::npos;
-       start = end + 1)
+  for (std::size_t start = 0, end; (end = text.find(u'\n', start)) != std::u16string::npos; start = end + 1)
     lines.push_back(text.substr(start, end - start));
   return lines;
 }
@@ -78,8 +75,7 @@ std::vector<std::u16string> ReadLines(const std::u16string& path) {
 // One question asked by the host program, its dialog on the screen.
 class InputHost {
 public:
-  explicit InputHost(const Prompt& prompt)
-      : result_(FreshResultFile()), process_(Arguments(prompt, result_)) {
+  explicit InputHost(const Prompt& prompt) : result_(FreshResultFile()), process_(Arguments(prompt, result_)) {
     window_ = WaitForWindowOfClass(process_.Id(), kFormClass);
   }
 
@@ -199,8 +195,7 @@ TEST(InputDialog, TheLevelPromptIsNarrowAndTakesADecimalNumber) {
   EXPECT_TRUE(TextOf(host.Item(btnAnnul)) == u"Annuler");
   EXPECT_TRUE(host.Field() == u"3");
   EXPECT_EQ(GetWindowLongW(host.Item(btnOK), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(window) == host.Item(edInput); }))
-      << "the keyboard focus is in the field";
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(window) == host.Item(edInput); })) << "the keyboard focus is in the field";
 
   // No title bar, no title, above the other windows, in the middle of the work area.
   const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
@@ -211,8 +206,7 @@ TEST(InputDialog, TheLevelPromptIsNarrowAndTakesADecimalNumber) {
   RECT frame, client;
   GetWindowRect(window, &frame);
   GetClientRect(window, &client);
-  EXPECT_LT(frame.bottom - frame.top - client.bottom, GetSystemMetrics(SM_CYCAPTION))
-      << "no room for a caption";
+  EXPECT_LT(frame.bottom - frame.top - client.bottom, GetSystemMetrics(SM_CYCAPTION)) << "no room for a caption";
   RECT area;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   EXPECT_NEAR(frame.left + frame.right, area.left + area.right, 1);
@@ -244,8 +238,7 @@ TEST(InputDialog, EachTypeLetterAcceptsAndRefusesItsTexts) {
       {{u"Nombre :", u"1", u'N'}, {u"5,", u""}, u"1", u",5", u",5"},
       {{u"Nombre positif :", u"1", u'n'}, {u"-1,5"}, u"1", u"1.5", u"1.5"},
       {{u"Date :", u"", u'D'}, {u"31/02/2023", u""}, today, u"05/03/2023", u"05/03/23"},
-      {{u"Date :", u"", u'D', u"", false, u"14/07/2023"}, {u"31/02/2023"}, u"14/07/2023",
-       u"14/07/2023", u"14/07/23"},
+      {{u"Date :", u"", u'D', u"", false, u"14/07/2023"}, {u"31/02/2023"}, u"14/07/2023", u"14/07/2023", u"14/07/23"},
       {{u"Date facultative :", u"01/01/2024", u'd'}, {u"1/1/2024"}, today, u"", u""},
       {{u"Texte :", u"x", u'T'}, {}, u"", u"", u""},
   };
@@ -285,8 +278,7 @@ TEST(InputDialog, TheOptionalDateOffersTheCalendarAndEffacer) {
   const std::optional<POINT> day = DayPoint(calendar, 20, 6, 2023);
   ASSERT_TRUE(day) << "no 20 June in the calendar";
   ClickAt(calendar, *day);
-  EXPECT_TRUE(WaitUntil([&] { return host.Field() == DateText(20, 6, 2023); }))
-      << testing::PrintToString(host.Field());
+  EXPECT_TRUE(WaitUntil([&] { return host.Field() == DateText(20, 6, 2023); })) << testing::PrintToString(host.Field());
   EXPECT_TRUE(host.Open());
 
   ASSERT_TRUE(Click(host.Item(btnRAZ)));
@@ -299,8 +291,7 @@ TEST(InputDialog, TheOptionalDateOffersTheCalendarAndEffacer) {
 TEST(InputDialog, TheDateShowsTheDefaultInTheCalendar) {
   InputHost host({u"Date :", u"", u'D', u"", false, u"14/07/2023"});
   ASSERT_TRUE(host.Window()) << "no dialog";
-  ExpectLayout(host, 567,
-               {{edInput, {20, 52, 341, 74}}, {Calendar1, {368, 8, 548, 153}}}, {btnRAZ});
+  ExpectLayout(host, 567, {{edInput, {20, 52, 341, 74}}, {Calendar1, {368, 8, 548, 153}}}, {btnRAZ});
   EXPECT_TRUE(SameDay(CalendarSelection(host.Item(Calendar1)), 14, 7, 2023));
   ASSERT_TRUE(host.Type(u"29/02/2024"));
   ASSERT_TRUE(Click(host.Item(btnOK)));

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "util/FSInput_win.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
-#include "util/utlDialogs.h"
 #include "platform/wideText_win.h"
+#include "util/FSInput_win.h"
+#include "util/utlDialogs.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int count = 0;
@@ -23,11 +23,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   InstallInputWindow();
   std::u16string input = argument(3);
   bool checked = argument(6) == u"1";
-  const std::u16string answer = InputDlg(argument(2), input, argument(4)[0], argument(5), checked,
-                                         argument(7), argument(8) == u"1");
+  const std::u16string answer =
+      InputDlg(argument(2), input, argument(4)[0], argument(5), checked, argument(7), argument(8) == u"1");
 
-  const std::string result =
-      Utf16ToUtf8(answer + u"\n" + input + u"\n" + (checked ? u"1" : u"0") + u"\n");
+  const std::string result = Utf16ToUtf8(answer + u"\n" + input + u"\n" + (checked ? u"1" : u"0") + u"\n");
   fsys::File file = fsys::File::CreateNew(argument(1), {});
   file.Write(result.data(), result.size());
   file.Close();

@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/wideText_win.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
 #include "tests/support/winTestSupport_win.h"
 #include "ui/controlIds.h"
-#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 
@@ -32,7 +32,9 @@ std::u16string LogText() {
   return FromW(text.c_str(), text.size());
 }
 
-bool Contains(const std::u16string& text, const std::u16string& part) { return text.find(part) != std::u16string::npos; }
+bool Contains(const std::u16string& text, const std::u16string& part) {
+  return text.find(part) != std::u16string::npos;
+}
 
 // A quiet run of program to its end, with its log in the downloads folder; its exit code.
 std::optional<DWORD> RunQuietly(const std::u16string& parameters, const std::u16string& program = u"") {
@@ -208,9 +210,7 @@ protected:
   }
   static std::u16string Volume() { return Settings().SmallVolume; }
   static std::u16string ProgramFolder() { return Volume() + u"\\Brasmoor"; }
-  static std::u16string ShortOfSpace() {
-    return u"Espace disque insuffisant pour « " + ProgramFolder() + u" » : ";
-  }
+  static std::u16string ShortOfSpace() { return u"Espace disque insuffisant pour « " + ProgramFolder() + u" » : "; }
 };
 }  // namespace
 

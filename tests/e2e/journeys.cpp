@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/wideText_win.h"
 #include "tests/support/winTestSupport_win.h"
 #include "ui/controlIds.h"
-#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 
@@ -40,9 +40,7 @@ bool SamePath(const std::u16string& a, const std::u16string& b) {
 
 void DeleteMachineKey(REGSAM view) {
   HKEY software = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | view, &software) !=
-      ERROR_SUCCESS)
-    return;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | view, &software) != ERROR_SUCCESS) return;
   RegDeleteTreeW(software, L"Brasmoor");
   RegDeleteKeyExW(software, L"Brasmoor", view, 0);
   RegDeleteKeyExW(software, L"Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvelin", view, 0);
@@ -50,8 +48,7 @@ void DeleteMachineKey(REGSAM view) {
 }
 
 // The files below folder, by their paths relative to it.
-void ListFiles(const std::u16string& folder, const std::u16string& prefix,
-               std::vector<std::u16string>& files) {
+void ListFiles(const std::u16string& folder, const std::u16string& prefix, std::vector<std::u16string>& files) {
   for (const std::u16string& name : FolderEntries(folder)) {
     const std::u16string relative = prefix.empty() ? name : prefix + u"\\" + name;
     if (IsFolder(folder + u"\\" + name))
@@ -70,8 +67,7 @@ void ExpectPayloadFiles(const std::u16string& payloadFolder, const std::u16strin
     SCOPED_TRACE(Narrow(file));
     const std::u16string installed = destination + u"\\" + file;
     ASSERT_TRUE(Exists(installed));
-    EXPECT_TRUE(ReadFileBytes(installed) == ReadFileBytes(Settings().Payload + u"\\" +
-                                                          payloadFolder + u"\\" + file));
+    EXPECT_TRUE(ReadFileBytes(installed) == ReadFileBytes(Settings().Payload + u"\\" + payloadFolder + u"\\" + file));
   }
 }
 
@@ -118,7 +114,9 @@ void ExpectTextInside(const Snapshot& shot, HWND control) {
   if (lstrcmpiW(W(kind), L"Button") != 0) return;
   switch (style & BS_TYPEMASK) {
     case BS_AUTOCHECKBOX:
-    case BS_AUTORADIOBUTTON: EXPECT_FALSE(shot.InkIn(control, {w - 1, 0, w, h})); break;
+    case BS_AUTORADIOBUTTON:
+      EXPECT_FALSE(shot.InkIn(control, {w - 1, 0, w, h}));
+      break;
     case BS_PUSHBUTTON:
     case BS_DEFPUSHBUTTON: {
       const int frame = MulDiv(4, static_cast<int>(DpiOf(control)), 96);
@@ -126,7 +124,8 @@ void ExpectTextInside(const Snapshot& shot, HWND control) {
       EXPECT_FALSE(shot.InkIn(control, {w - frame - 1, frame, w - frame, h - frame}));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -140,12 +139,10 @@ void ExpectControlsInside(HWND window) {
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const RECT rect = ClientRectOf(shown[i]);
     SCOPED_TRACE(Narrow(u"control " + TextOf(shown[i])));
-    EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= client.right &&
-                rect.bottom <= client.bottom)
+    EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= client.right && rect.bottom <= client.bottom)
         << rect << " in " << client;
     for (std::size_t j = i + 1; j < shown.size(); ++j)
-      EXPECT_FALSE(Overlap(rect, ClientRectOf(shown[j])))
-          << Narrow(u"over " + TextOf(shown[j]));
+      EXPECT_FALSE(Overlap(rect, ClientRectOf(shown[j]))) << Narrow(u"over " + TextOf(shown[j]));
   }
 }
 }  // namespace
@@ -159,8 +156,7 @@ std::u16string DesktopLink() {
 std::u16string LongDir() {
   std::u16string path = u"C:\\Orvelin chemin très long";
   for (int level = 1; path.size() < 200; ++level)
-    path += u"\\Niveau " + std::u16string(1, static_cast<char16_t>(u'0' + level)) +
-            u" du dossier d'installation";
+    path += u"\\Niveau " + std::u16string(1, static_cast<char16_t>(u'0' + level)) + u" du dossier d'installation";
   return path;
 }
 
@@ -171,15 +167,13 @@ void CleanMachine::SetUp() {
   DeleteMachineKey(KEY_WOW64_64KEY);
   const std::u16string longDir = LongDir();
   for (const std::u16string& folder :
-       {kInstallDir, kProjDir, kProjDir + u" (installation en cours)", kMenuDir, kAccentProgDir, kAccentProjDir, kTrailingDir, kSharedDir,
-        kBlockingFile, longDir.substr(0, longDir.find(u'\\', 3)), SetupProcess::WorkFolder()})
+       {kInstallDir, kProjDir, kProjDir + u" (installation en cours)", kMenuDir, kAccentProgDir, kAccentProjDir,
+        kTrailingDir, kSharedDir, kBlockingFile, longDir.substr(0, longDir.find(u'\\', 3)), SetupProcess::WorkFolder()})
     RemoveTree(folder);
   DeleteFileW(W(DesktopLink()));
 }
 
-bool Exists(const std::u16string& path) {
-  return GetFileAttributesW(W(path)) != INVALID_FILE_ATTRIBUTES;
-}
+bool Exists(const std::u16string& path) { return GetFileAttributesW(W(path)) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsFolder(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(W(path));
@@ -195,8 +189,8 @@ void WriteFileText(const std::u16string& path, const std::string& bytes) {
 }
 
 std::string ReadFileBytes(const std::u16string& path) {
-  HANDLE file = CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
+  HANDLE file =
+      CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   std::string bytes(GetFileSize(file, nullptr), '\0');
   DWORD read = 0;
@@ -251,8 +245,7 @@ bool SetUserKeyRules(const std::u16string& sddl) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, W(kKey), 0, WRITE_DAC, &key) != ERROR_SUCCESS) return false;
   PSECURITY_DESCRIPTOR rules = nullptr;
-  bool set = ConvertStringSecurityDescriptorToSecurityDescriptorW(W(sddl), SDDL_REVISION_1, &rules,
-                                                                  nullptr) &&
+  bool set = ConvertStringSecurityDescriptorToSecurityDescriptorW(W(sddl), SDDL_REVISION_1, &rules, nullptr) &&
              RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, rules) == ERROR_SUCCESS;
   LocalFree(rules);
   RegCloseKey(key);
@@ -282,8 +275,7 @@ HWND OpenUninstallPage(const Process& setup) {
 
 bool ChooseFolder(const Process& setup, HWND folders, int button, const std::u16string& folder,
                   const std::u16string& shown) {
-  const std::u16string title =
-      button == btnProg ? u"Répertoire Orvelin" : u"Répertoire dossier projets";
+  const std::u16string title = button == btnProg ? u"Répertoire Orvelin" : u"Répertoire dossier projets";
   const int field = button == btnProg ? edRepProg : edRepDoss;
   const std::u16string& expected = shown.empty() ? folder : shown;
   return Press(Control(folders, button)) && AnswerFolderPicker(setup.Id(), title, folder) &&
@@ -312,13 +304,12 @@ void SetTicks(HWND page, std::initializer_list<std::pair<int, bool>> ticks) {
 
 bool IsFinished(HWND install) {
   HWND quit = Control(install, btnAnnul);
-  return HeldTextOf(Control(install, lbInst)) == u"Installation terminée." &&
-         HeldTextOf(quit) == u"Quitter" && IsEnabled(quit);
+  return HeldTextOf(Control(install, lbInst)) == u"Installation terminée." && HeldTextOf(quit) == u"Quitter" &&
+         IsEnabled(quit);
 }
 
 bool InstallToTheEnd(HWND install) {
-  return Click(Control(install, btnInstall)) &&
-         WaitUntil([&] { return IsFinished(install); }, kRunLimit);
+  return Click(Control(install, btnInstall)) && WaitUntil([&] { return IsFinished(install); }, kRunLimit);
 }
 
 void InstallWithDefaults() {
@@ -343,8 +334,8 @@ std::optional<RawValue> MachineValue(const char16_t* name, const std::u16string&
 }
 
 std::vector<std::uint8_t> DwordData(DWORD value) {
-  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value >> 16),
-          static_cast<std::uint8_t>(value >> 24)};
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
 std::u16string TextValue(const char16_t* name) {
@@ -418,12 +409,9 @@ void ExpectProgramInstalled(const std::u16string& installDir) {
   ExpectLink(kMenuDir + u"\\Uninstall.lnk", installDir, installDir + u"\\Uninstall.exe");
 }
 
-void ExpectProjectsInstalled(const std::u16string& projDir) {
-  ExpectPayloadFiles(u"Resource_2", projDir);
-}
+void ExpectProjectsInstalled(const std::u16string& projDir) { ExpectPayloadFiles(u"Resource_2", projDir); }
 
-void ExpectLink(const std::u16string& link, const std::u16string& installDir,
-                const std::u16string& target) {
+void ExpectLink(const std::u16string& link, const std::u16string& installDir, const std::u16string& target) {
   SCOPED_TRACE(Narrow(link));
   ASSERT_TRUE(Exists(link));
   const LinkSettings settings = LoadLink(link);
@@ -447,8 +435,7 @@ bool AtItsPlace(HWND control, const RECT& actual, const RECT& design) {
       ((style & BS_TYPEMASK) == BS_PUSHBUTTON || (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON))
     return actual.left == design.left && actual.right > design.right;
   if (lstrcmpiW(W(kind), L"Static") == 0 && (style & SS_TYPEMASK) == SS_CENTER)
-    return actual.left < design.left &&
-           std::abs((actual.left + actual.right) - (design.left + design.right)) <= 2;
+    return actual.left < design.left && std::abs((actual.left + actual.right) - (design.left + design.right)) <= 2;
   return false;
 }
 }  // namespace
@@ -461,14 +448,14 @@ void ExpectControls(HWND page, const std::vector<ExpectedControl>& table) {
     HWND control = Control(page, e.Id);
     ASSERT_TRUE(control);
     EXPECT_TRUE(TextOf(control) == e.Text) << Narrow(TextOf(control));
-    EXPECT_TRUE(AtItsPlace(control, RectAt96(control), e.At96))
-        << RectAt96(control) << " for " << e.At96;
+    EXPECT_TRUE(AtItsPlace(control, RectAt96(control), e.At96)) << RectAt96(control) << " for " << e.At96;
     EXPECT_TRUE(IsShown(control));
     EXPECT_TRUE(IsEnabled(control));
     EXPECT_EQ(IsChecked(control), e.Checked);
     const auto style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
     switch (e.Style) {
-      case Look::Any: break;
+      case Look::Any:
+        break;
       case Look::Centred:
       case Look::Underlined:
         EXPECT_EQ(style & SS_TYPEMASK, static_cast<DWORD>(SS_CENTER)) << "centred";
@@ -479,7 +466,9 @@ void ExpectControls(HWND page, const std::vector<ExpectedControl>& table) {
         EXPECT_EQ(style & SS_TYPEMASK, static_cast<DWORD>(SS_LEFT)) << "left-aligned";
         EXPECT_LT(shot.LongestInkRow(control), underline) << "not underlined";
         break;
-      case Look::ReadOnly: EXPECT_TRUE(style & ES_READONLY) << "read-only"; break;
+      case Look::ReadOnly:
+        EXPECT_TRUE(style & ES_READONLY) << "read-only";
+        break;
     }
   }
 }

@@ -17,8 +17,7 @@
 // The program's folders and links with the default settings.
 inline const std::u16string kInstallDir = u"C:\\Program Files (x86)\\Brasmoor";
 inline const std::u16string kProjDir = u"C:\\Orvelin Projets";
-inline const std::u16string kMenuDir =
-    u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Brasmoor";
+inline const std::u16string kMenuDir = u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Brasmoor";
 inline const std::u16string kUninstallCaption = u"Désinstallation Orvelin";
 inline const std::u16string kAbandonInstall = u"Confirmez-vous l'abandon de l'installation ?";
 // Brasmoor.lnk on the user's desktop.
@@ -92,8 +91,7 @@ void InstallWithDefaults();
 // pointing at installDir.
 void ExpectProgramInstalled(const std::u16string& installDir);
 void ExpectProjectsInstalled(const std::u16string& projDir);
-void ExpectLink(const std::u16string& link, const std::u16string& installDir,
-                const std::u16string& target);
+void ExpectLink(const std::u16string& link, const std::u16string& installDir, const std::u16string& target);
 
 // A control as the page's design places it; its look, where it has one worth
 // checking: a label centred (and underlined, or not) or left-aligned, a read-only field.

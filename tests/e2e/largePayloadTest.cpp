@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/wideText_win.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
 #include "tests/support/winTestSupport_win.h"
 #include "ui/controlIds.h"
-#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 
@@ -84,8 +84,7 @@ TEST_F(LargePayload, AOneGigabyteArchiveInstallsWithThe32BitProgram) {
   const DWORD start = GetTickCount();
   ASSERT_TRUE(Click(Control(install, btnInstall)));
   // Finished, or stopped by an error box: no need to wait for the limit then.
-  ASSERT_TRUE(WaitUntil([&] { return IsFinished(install) || VisibleWindows(setup.Id()).size() > 1; },
-                        kLargeRunLimit));
+  ASSERT_TRUE(WaitUntil([&] { return IsFinished(install) || VisibleWindows(setup.Id()).size() > 1; }, kLargeRunLimit));
   const std::vector<HWND> windows = VisibleWindows(setup.Id());
   for (HWND window : windows)
     if (window != install) ADD_FAILURE() << "a box: " << Narrow(ReadBox(window).Message);
@@ -97,8 +96,8 @@ TEST_F(LargePayload, AOneGigabyteArchiveInstallsWithThe32BitProgram) {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     if (GetProcessMemoryInfo(process, &counters, sizeof counters))
-      std::printf("peak working set %.1f MiB, peak private memory %.1f MiB\n",
-                  counters.PeakWorkingSetSize / 1048576.0, counters.PeakPagefileUsage / 1048576.0);
+      std::printf("peak working set %.1f MiB, peak private memory %.1f MiB\n", counters.PeakWorkingSetSize / 1048576.0,
+                  counters.PeakPagefileUsage / 1048576.0);
     CloseHandle(process);
   }
 

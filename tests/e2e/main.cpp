@@ -11,9 +11,9 @@
 
 #include <cwchar>
 
+#include "platform/wideText_win.h"
 #include "tests/e2e/driver.h"
 #include "tests/support/filterCheck.h"
-#include "platform/wideText_win.h"
 
 int wmain(int argc, wchar_t** argv) {
   testing::InitGoogleTest(&argc, argv);
@@ -25,8 +25,10 @@ int wmain(int argc, wchar_t** argv) {
     if (std::wcscmp(argv[i], L"--small-volume") == 0) Settings().SmallVolume = FromW(argv[i + 1]);
   }
   if (Settings().Program.empty() || Settings().Screenshots.empty()) {
-    std::fputs("usage: e2e_tests [gtest options] --program PROGRAM.exe --shots FOLDER"
-               " [--payload FOLDER]\n", stderr);
+    std::fputs(
+        "usage: e2e_tests [gtest options] --program PROGRAM.exe --shots FOLDER"
+        " [--payload FOLDER]\n",
+        stderr);
     return 2;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -35,8 +35,7 @@ __declspec(dllexport) BOOL WINAPI InitCommonControlsEx(const void* classes) {
   (void)classes;
   return TRUE;
 }
-__declspec(dllexport) HRESULT WINAPI LoadIconWithScaleDown(HINSTANCE module, PCWSTR name, int cx, int cy,
-                                                            HICON* icon) {
+__declspec(dllexport) HRESULT WINAPI LoadIconWithScaleDown(HINSTANCE module, PCWSTR name, int cx, int cy, HICON* icon) {
   (void)module, (void)name, (void)cx, (void)cy, (void)icon;
   return E_NOTIMPL;
 }

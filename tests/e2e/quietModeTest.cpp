@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver.h"
+#include "platform/wideText_win.h"
 #include "system/clsSystem.h"
+#include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
 #include "tests/support/winTestSupport_win.h"
 #include "ui/controlIds.h"
-#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 
 namespace {
-using QuietMode = CleanMachine;         // the setup program alone: no display needed
-using QuietModeBeside = CleanMachine;   // with other programs' windows
+using QuietMode = CleanMachine;        // the setup program alone: no display needed
+using QuietModeBeside = CleanMachine;  // with other programs' windows
 
 const std::u16string kLog = u"C:\\Déploiement\\orvelin.log";
 
@@ -39,9 +39,9 @@ std::optional<DWORD> RunQuietly(const std::u16string& parameters) {
 // The log's lines without their time stamps; the file is UTF-8.
 std::vector<std::u16string> LogLines() {
   const std::string bytes = ReadFileBytes(kLog);
-  std::wstring text(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                        nullptr, 0),
-                    L'\0');
+  std::wstring text(
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0),
+      L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), text.data(),
                       static_cast<int>(text.size()));
   std::vector<std::u16string> lines;
@@ -116,13 +116,12 @@ TEST_F(QuietMode, InstallsWhatTheInstallPageWouldTick) {
   EXPECT_TRUE(UserValue(u"ProjDir") == kProjDir);
   EXPECT_FALSE(Exists(SetupProcess::WorkFolder() + u"\\Prog.zip"));
 
-  const std::vector<std::u16string> expected = {
-      u"Installation sans surveillance d'Orvelin",
-      u"Dossier du programme : " + kInstallDir,
-      u"Dossier projets : " + kProjDir,
-      u"Installation du programme, avec le raccourci du bureau",
-      u"Installation du dossier projets",
-      u"Opération terminée (code de sortie 0)"};
+  const std::vector<std::u16string> expected = {u"Installation sans surveillance d'Orvelin",
+                                                u"Dossier du programme : " + kInstallDir,
+                                                u"Dossier projets : " + kProjDir,
+                                                u"Installation du programme, avec le raccourci du bureau",
+                                                u"Installation du dossier projets",
+                                                u"Opération terminée (code de sortie 0)"};
   EXPECT_TRUE(LogLines() == expected);
 
   // Again, over the installation: the projects folder exists now and stays as it is.
@@ -134,8 +133,8 @@ TEST_F(QuietMode, InstallsWhatTheInstallPageWouldTick) {
 // link goes, as on the install page with its box unticked.
 TEST_F(QuietMode, ChosenFoldersWithoutDesktopLinkAndProjects) {
   WriteFileText(DesktopLink(), "un ancien raccourci");
-  const std::u16string parameters = u"/quiet \"/installdir=" + kAccentProgDir + u"\" \"/projdir=" + kAccentProjDir +
-                                    u"\" /nodesktop /noprojects";
+  const std::u16string parameters =
+      u"/quiet \"/installdir=" + kAccentProgDir + u"\" \"/projdir=" + kAccentProjDir + u"\" /nodesktop /noprojects";
   ASSERT_EQ(RunQuietly(parameters), std::optional<DWORD>(0));
   ExpectProgramInstalled(kAccentProgDir);
   EXPECT_FALSE(Exists(DesktopLink()));
@@ -226,8 +225,8 @@ TEST_F(QuietModeBeside, HelpShowsTheCommandsAndChangesNothing) {
   SetupProcess setup(u"/?");
   const auto help = AnswerBox(setup.Id(), u"Informations", u"OK");
   ASSERT_TRUE(help);
-  for (const char16_t* part : {u"/quiet", u"/installdir=DOSSIER", u"/log=FICHIER", u"Codes de sortie",
-                               u"4 : ligne de commande incorrecte"})
+  for (const char16_t* part :
+       {u"/quiet", u"/installdir=DOSSIER", u"/log=FICHIER", u"Codes de sortie", u"4 : ligne de commande incorrecte"})
     EXPECT_NE(help->find(part), std::u16string::npos) << Narrow(part);
   EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
   EXPECT_FALSE(UserKeyPresent());

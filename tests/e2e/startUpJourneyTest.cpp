@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/wideText_win.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
 #include "ui/controlIds.h"
-#include "platform/wideText_win.h"
 
 using namespace ControlIds;
 
@@ -31,24 +31,22 @@ std::string Now() {
   SYSTEMTIME t;
   GetLocalTime(&t);
   char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
-                t.wMinute, t.wSecond);
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                t.wSecond);
   return text;
 }
 
 // The lines of a journal's text, each "[DD/MM/YYYY hh:nn:ss] " and a text ending in CR LF,
 // their stamps in order between from and to; gives the texts.
-std::vector<std::string> LineTexts(const std::string& bytes, const std::string& from,
-                                   const std::string& to) {
+std::vector<std::string> LineTexts(const std::string& bytes, const std::string& from, const std::string& to) {
   std::vector<std::string> texts;
   const std::regex line(R"(\[(\d\d)/(\d\d)/(\d{4}) (\d\d):(\d\d):(\d\d)\] ([^\r\n]*)\r\n)");
   std::string last = from;
   auto at = bytes.cbegin();
-  for (std::smatch match; std::regex_search(at, bytes.cend(), match, line,
-                                            std::regex_constants::match_continuous);
+  for (std::smatch match; std::regex_search(at, bytes.cend(), match, line, std::regex_constants::match_continuous);
        at = match.suffix().first) {
-    const std::string when = match[3].str() + match[2].str() + match[1].str() + match[4].str() +
-                             match[5].str() + match[6].str();
+    const std::string when =
+        match[3].str() + match[2].str() + match[1].str() + match[4].str() + match[5].str() + match[6].str();
     EXPECT_TRUE(last <= when && when <= to) << match[0];
     last = when;
     texts.push_back(match[7].str());
@@ -64,8 +62,7 @@ std::u16string JournalFile(const std::string& from, const std::string& to) {
   if (files.size() != 1) return u"";
   const std::string name(files[0].begin(), files[0].end());
   std::smatch stamp;
-  EXPECT_TRUE(std::regex_match(name, stamp, std::regex(R"((\d{4})-(\d\d)-(\d\d)-(\d{6})\.jnl)")))
-      << name;
+  EXPECT_TRUE(std::regex_match(name, stamp, std::regex(R"((\d{4})-(\d\d)-(\d\d)-(\d{6})\.jnl)"))) << name;
   if (!stamp.empty()) {
     const std::string named = stamp[1].str() + stamp[2].str() + stamp[3].str() + stamp[4].str();
     EXPECT_TRUE(from <= named && named <= to) << name;
@@ -101,8 +98,7 @@ TEST_F(StartUp, ASecondCopyIsRefusedInSilence) {
   ASSERT_TRUE(folders);
   ASSERT_TRUE(Click(Control(folders, btnPrec)));
   EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0));
-  EXPECT_EQ(JournalTexts(from, Now()),
-            (std::vector<std::string>{"Lancement Setup_Orvelin", "Fermeture Setup_Orvelin"}))
+  EXPECT_EQ(JournalTexts(from, Now()), (std::vector<std::string>{"Lancement Setup_Orvelin", "Fermeture Setup_Orvelin"}))
       << "the second copy writes no line";
 }
 
@@ -162,8 +158,7 @@ void RemoveTheProjectsAlone(const Process& setup) {
   ASSERT_TRUE(page);
   SetTicks(page, {{cbInstProg, false}, {cbInstDoss, true}});
   ASSERT_TRUE(Click(Control(page, btnUninst)));
-  ASSERT_EQ(AnswerBox(setup.Id(), u"Avertissement", u"OK", kRunLimit),
-            std::u16string(u"Désinstallation terminée."));
+  ASSERT_EQ(AnswerBox(setup.Id(), u"Avertissement", u"OK", kRunLimit), std::u16string(u"Désinstallation terminée."));
   HWND welcome = WaitForWindow(setup.Id(), InstallCaption());
   ASSERT_TRUE(welcome);
   ASSERT_TRUE(Click(Control(welcome, btnQuit)));
@@ -180,17 +175,23 @@ TEST_P(JournalOfAJourney, HoldsItsLinesInOrder) {
   EXPECT_EQ(JournalTexts(from, Now()), GetParam().Lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StartUp, JournalOfAJourney,
-    testing::Values(
-        Journey{"Install", &InstallAndGoBack,
-                {"Lancement Setup_Orvelin", "Entr\xE9" "e dans FAInstall", "Installation d'Orvelin",
-                 "Installation programmes termin\xE9" "e", "Sortie de FAInstall",
-                 "Fermeture Setup_Orvelin"}},
-        Journey{"ProjectsRemoval", &RemoveTheProjectsAlone,
-                {"Lancement Setup_Orvelin", "Entr\xE9" "e dans FAUninstall",
-                 "Sortie de FAUninstall", "Fermeture Setup_Orvelin"}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(StartUp, JournalOfAJourney,
+                         testing::Values(Journey{"Install",
+                                                 &InstallAndGoBack,
+                                                 {"Lancement Setup_Orvelin",
+                                                  "Entr\xE9"
+                                                  "e dans FAInstall",
+                                                  "Installation d'Orvelin",
+                                                  "Installation programmes termin\xE9"
+                                                  "e",
+                                                  "Sortie de FAInstall", "Fermeture Setup_Orvelin"}},
+                                         Journey{"ProjectsRemoval",
+                                                 &RemoveTheProjectsAlone,
+                                                 {"Lancement Setup_Orvelin",
+                                                  "Entr\xE9"
+                                                  "e dans FAUninstall",
+                                                  "Sortie de FAUninstall", "Fermeture Setup_Orvelin"}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Debug mode during an uninstall: the program removal takes the journal's folder with
 // it, so each later line offers to try again; No lets the program go on to its end.
@@ -218,8 +219,7 @@ TEST_F(StartUp, TheJournalLostInAnUninstallOffersARetry) {
   EXPECT_EQ(AnswerBox(setup.Id(), u"Erreur", u"Oui"), retry.Message);
   EXPECT_EQ(AnswerBox(setup.Id(), u"Erreur", u"Non"), retry.Message);
 
-  EXPECT_EQ(AnswerBox(setup.Id(), u"Avertissement", u"OK"),
-            std::u16string(u"Désinstallation terminée."));
+  EXPECT_EQ(AnswerBox(setup.Id(), u"Avertissement", u"OK"), std::u16string(u"Désinstallation terminée."));
   EXPECT_EQ(AnswerBox(setup.Id(), u"Erreur", u"Non"), retry.Message) << "Sortie de FAUninstall";
   HWND welcome = WaitForWindow(setup.Id(), InstallCaption());
   ASSERT_TRUE(welcome);
@@ -227,9 +227,10 @@ TEST_F(StartUp, TheJournalLostInAnUninstallOffersARetry) {
   EXPECT_EQ(AnswerBox(setup.Id(), u"Erreur", u"Non"), retry.Message) << "Fermeture Setup_Orvelin";
   EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
   EXPECT_FALSE(Exists(kInstallDir));
-  EXPECT_EQ(LineTexts(ReadFileBytes(kept), from, Now()),
-            (std::vector<std::string>{"Lancement Setup_Orvelin", "Entr\xE9" "e dans FAUninstall",
-                                      "D\xE9sinstallation d'Orvelin"}))
+  EXPECT_EQ(LineTexts(ReadFileBytes(kept), from, Now()), (std::vector<std::string>{"Lancement Setup_Orvelin",
+                                                                                   "Entr\xE9"
+                                                                                   "e dans FAUninstall",
+                                                                                   "D\xE9sinstallation d'Orvelin"}))
       << "written before the journal's folder went";
 }
 }  // namespace

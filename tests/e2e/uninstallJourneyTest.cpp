@@ -155,9 +155,7 @@ TEST_P(CommandLine, OpensTheUninstallPageOnlyForTheWordItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UninstallJourney, CommandLine,
-                         testing::Values(Parameters{u"Uninstall", true},
-                                         Parameters{u"/uninstall", false},
-                                         Parameters{u"-uninstall", false},
-                                         Parameters{u"uninstall.", false},
+                         testing::Values(Parameters{u"Uninstall", true}, Parameters{u"/uninstall", false},
+                                         Parameters{u"-uninstall", false}, Parameters{u"uninstall.", false},
                                          Parameters{u"projets uninstall", false}));
 }  // namespace

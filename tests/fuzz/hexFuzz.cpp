@@ -2,10 +2,10 @@
 // value of its two digits by the table "0123456789ABCDEF" (-1 outside it), modulo 256.
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/zipWriter.h"
 #include "util/utlStrings.h"

@@ -14,12 +14,12 @@
 
 #include "install/payload.h"
 #include "install/zipReader.h"
-#include "shell/defGlVar.h"
-#include "tests/support/tempDir.h"
-#include "tools/zipWriter.h"
 #include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
+#include "shell/defGlVar.h"
+#include "tests/support/tempDir.h"
+#include "tools/zipWriter.h"
 #include "util/utlFiles.h"
 
 namespace {
@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (top != std::set<std::u16string>{u"resources", u"travail"} &&
       top != std::set<std::u16string>{u"resources", u"travail", u"x"})
     std::abort();
-  if (top.count(u"x") && (Names(outer) != std::set<std::u16string>{u"y"} ||
-                          Names(middle) != std::set<std::u16string>{u"dest"}))
+  if (top.count(u"x") &&
+      (Names(outer) != std::set<std::u16string>{u"y"} || Names(middle) != std::set<std::u16string>{u"dest"}))
     std::abort();
   // The temporary archive goes after a successful extraction, and stays after a failure.
   if (fsys::IsFile(archive) == now.error.empty()) std::abort();

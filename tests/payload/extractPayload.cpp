@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "install/payload.h"
-#include "shell/defGlVar.h"
 #include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/textCodec.h"
+#include "shell/defGlVar.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

@@ -1,15 +1,15 @@
 #include <windows.h>
 
-#include "tests/support/fileLink.h"
 #include "platform/fileSystem.h"
 #include "platform/wideText_win.h"
+#include "tests/support/fileLink.h"
 
 namespace {
 // The host system's name of a path under Wine; empty elsewhere.
 std::wstring HostName(const std::u16string& path) {
   using UnixName = char*(CDECL*)(LPCWSTR);
-  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  const auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
   char* name = unixName ? unixName(W(path)) : nullptr;
   if (!name) return L"";
   std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0), L'\0');
@@ -28,8 +28,7 @@ bool HostLink(const std::u16string& link, const std::u16string& target) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process))
+  if (!CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
     return false;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
@@ -43,8 +42,8 @@ bool HostLink(const std::u16string& link, const std::u16string& target) {
 }  // namespace
 
 bool MakeLink(const std::u16string& link, const std::u16string& target) {
-  const DWORD flags = (fsys::IsDir(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
-                      SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  const DWORD flags =
+      (fsys::IsDir(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
   if (CreateSymbolicLinkW(W(link), W(target), flags) && GetFileAttributesW(W(link)) != INVALID_FILE_ATTRIBUTES)
     return true;
   return HostLink(link, target);

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "tests/support/fileLock.h"
 #include "platform/wideText_win.h"
+#include "tests/support/fileLock.h"
 
 FileLock::FileLock(const std::u16string& path) {
   // No sharing at all: neither deletion nor writing by anyone else.

@@ -3,11 +3,11 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "tests/support/fileStamp.h"
 #include "platform/textCodec.h"
+#include "tests/support/fileStamp.h"
 
 FileStamp ReadFileStamp(const std::u16string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(Utf16ToUtf8(path).c_str(), &st) != 0) throw std::runtime_error("cannot stat " + Utf16ToUtf8(path));
   std::tm t{};
   localtime_r(&st.st_mtime, &t);

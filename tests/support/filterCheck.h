@@ -28,8 +28,8 @@ inline bool EveryFilterPatternSelectsATest() {
     for (int s = 0; s < run.total_test_suite_count() && !selects; ++s) {
       const testing::TestSuite& suite = *run.GetTestSuite(s);
       for (int t = 0; t < suite.total_test_count() && !selects; ++t)
-        selects = PatternMatches(pattern.c_str(),
-                                 (std::string(suite.name()) + "." + suite.GetTestInfo(t)->name()).c_str());
+        selects =
+            PatternMatches(pattern.c_str(), (std::string(suite.name()) + "." + suite.GetTestInfo(t)->name()).c_str());
     }
     if (!selects) std::fprintf(stderr, "the filter's pattern \"%s\" selects no test\n", pattern.c_str());
     all = all && selects;

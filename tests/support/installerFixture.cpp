@@ -1,8 +1,8 @@
 #include "tests/support/installerFixture.h"
 
-#include "shell/defGlVar.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
+#include "shell/defGlVar.h"
 #include "util/utlFiles.h"
 
 InstallerFixture::InstallerFixture()

@@ -35,7 +35,7 @@ void MemoryRegistry::ValidateRegInfoKey(std::uint32_t Root, const std::u16string
 }
 
 std::u16string MemoryRegistry::GetRegInfoValue(std::uint32_t Root, const std::u16string& KeyPath,
-                                                const std::u16string& ValName) {
+                                               const std::u16string& ValName) {
   const Data* data = Find(Root, KeyPath, ValName);
   if (!data) return u"";
   if (const auto* text = std::get_if<std::u16string>(data)) return *text;
@@ -43,21 +43,21 @@ std::u16string MemoryRegistry::GetRegInfoValue(std::uint32_t Root, const std::u1
   return std::u16string(number.begin(), number.end());
 }
 
-void MemoryRegistry::Store(std::uint32_t Root, const std::u16string& KeyPath,
-                           const std::u16string& ValName, Data data) {
+void MemoryRegistry::Store(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                           Data data) {
   if (RefusedValues.count(ValName)) throw AppError(FillIn(ValueWriteFailed, ValName));
   const KeyId id = Id(Root, KeyPath);
   Create(id);
   keys_[id][Fold(ValName)] = std::move(data);
 }
 
-void MemoryRegistry::SetRegInfoStr(std::uint32_t Root, const std::u16string& KeyPath,
-                                   const std::u16string& ValName, const std::u16string& Value) {
+void MemoryRegistry::SetRegInfoStr(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                                   const std::u16string& Value) {
   Store(Root, KeyPath, ValName, Value);
 }
 
-void MemoryRegistry::SetRegInfoInt(std::uint32_t Root, const std::u16string& KeyPath,
-                                   const std::u16string& ValName, std::int32_t Value) {
+void MemoryRegistry::SetRegInfoInt(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                                   std::int32_t Value) {
   Store(Root, KeyPath, ValName, Value);
 }
 

@@ -12,8 +12,8 @@ MsgButton ScriptedDialogs::ShowMessage(const MessageRequest& request) {
   messages_.push_back(request);
   if (OnMessage) OnMessage(request);
   if (messageAnswers_.empty()) {
-    ADD_FAILURE() << "ScriptedDialogs: no answer left for message box " << messages_.size()
-                  << " \"" << Utf16ToUtf8(request.Title) << "\": \"" << Utf16ToUtf8(request.Text)
+    ADD_FAILURE() << "ScriptedDialogs: no answer left for message box " << messages_.size() << " \""
+                  << Utf16ToUtf8(request.Title) << "\": \"" << Utf16ToUtf8(request.Text)
                   << "\"; it is answered as if closed";
     return DecliningAnswer(request);
   }
@@ -26,8 +26,8 @@ MsgButton ScriptedDialogs::ShowMessage(const MessageRequest& request) {
 InputOutcome ScriptedDialogs::ShowInput(const InputRequest& request) {
   inputs_.push_back(request);
   if (inputAnswers_.empty()) {
-    ADD_FAILURE() << "ScriptedDialogs: no answer left for input dialog " << inputs_.size()
-                  << " \"" << Utf16ToUtf8(request.Lib) << "\"; it is cancelled";
+    ADD_FAILURE() << "ScriptedDialogs: no answer left for input dialog " << inputs_.size() << " \""
+                  << Utf16ToUtf8(request.Lib) << "\"; it is cancelled";
     return {};
   }
   InputOutcome answer = inputAnswers_.front();

@@ -17,9 +17,7 @@ public:
   // Answers given in order. MsgButton::None: the box closed by no button.
   void Answer(MsgButton button) { messageAnswers_.push_back({button, std::nullopt}); }
   // The next box cannot be shown: the backend raises the failure with this reason.
-  void FailToShow(std::u16string reason) {
-    messageAnswers_.push_back({MsgButton::None, std::move(reason)});
-  }
+  void FailToShow(std::u16string reason) { messageAnswers_.push_back({MsgButton::None, std::move(reason)}); }
   void AnswerInput(InputOutcome outcome) { inputAnswers_.push_back(std::move(outcome)); }
   // A box or an input dialog beyond the script fails the test, naming what was asked, and
   // is answered as if closed (DecliningAnswer; the input cancelled), so that no retry loop

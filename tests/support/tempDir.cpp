@@ -32,8 +32,7 @@ std::u16string Number(unsigned long long n) {
 
 TempDir::TempDir() {
   static std::atomic<unsigned> counter{0};
-  const auto stamp = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int attempt = 0; attempt < 100; ++attempt) {
     path_ = SystemTemp() + fsys::PathSep + u"orvelin-test-" + Number(stamp) + u"-" + Number(counter++);
     if (fsys::MakeDir(path_)) return;

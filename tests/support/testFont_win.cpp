@@ -48,8 +48,7 @@ Table CharacterMap(const std::vector<char32_t>& characters) {
   std::uint32_t power = 1, log = 0;
   while (power * 2 <= segments) power *= 2, ++log;
   Table format4;
-  format4.U16(4).U16(16 + 8 * segments).U16(0).U16(2 * segments).U16(2 * power).U16(log)
-      .U16(2 * segments - 2 * power);
+  format4.U16(4).U16(16 + 8 * segments).U16(0).U16(2 * segments).U16(2 * power).U16(log).U16(2 * segments - 2 * power);
   for (std::uint32_t c : basic) format4.U16(c);
   format4.U16(0);
   for (std::uint32_t c : basic) format4.U16(c);
@@ -63,8 +62,8 @@ Table CharacterMap(const std::vector<char32_t>& characters) {
 
   Table map;
   map.U16(0).U16(2);
-  map.U16(3).U16(1).U32(4 + 2 * 8);                              // Windows, Unicode BMP
-  map.U16(3).U16(10).U32(4 + 2 * 8 + format4.Data.size());       // Windows, full Unicode
+  map.U16(3).U16(1).U32(4 + 2 * 8);                         // Windows, Unicode BMP
+  map.U16(3).U16(10).U32(4 + 2 * 8 + format4.Data.size());  // Windows, full Unicode
   map.Data.insert(map.Data.end(), format4.Data.begin(), format4.Data.end());
   map.Data.insert(map.Data.end(), format12.Data.begin(), format12.Data.end());
   return map;
@@ -76,8 +75,7 @@ Table Names(const std::u16string& family) {
     name.erase(std::remove(name.begin(), name.end(), u' '), name.end());
     return name;
   }();
-  const std::pair<int, std::u16string> names[] = {
-      {1, family}, {2, u"Regular"}, {4, family}, {6, postScript}};
+  const std::pair<int, std::u16string> names[] = {{1, family}, {2, u"Regular"}, {4, family}, {6, postScript}};
   Table table, strings;
   table.U16(0).U16(4).U16(6 + 12 * 4);
   for (const auto& [id, text] : names) {
@@ -101,14 +99,13 @@ Table Glyphs() {
 }
 }  // namespace
 
-std::vector<unsigned char> MakeTestFont(const std::u16string& family,
-                                        std::vector<char32_t> characters) {
+std::vector<unsigned char> MakeTestFont(const std::u16string& family, std::vector<char32_t> characters) {
   std::sort(characters.begin(), characters.end());
   const Table glyphs = Glyphs();
   Table os2;
   os2.U16(1).U16(800).U16(400).U16(5).U16(0).Repeat(0, 11);  // version 1, regular
-  for (int i = 0; i < 10; ++i) os2.Data.push_back(0);          // no PANOSE class
-  os2.U32(1).U32(0).U32(0).U32(0);                             // Basic Latin
+  for (int i = 0; i < 10; ++i) os2.Data.push_back(0);        // no PANOSE class
+  os2.U32(1).U32(0).U32(0).U32(0);                           // Basic Latin
   for (char c : {'T', 'E', 'S', 'T'}) os2.Data.push_back(static_cast<unsigned char>(c));
   os2.U16(0x40).U16(0x20).U16(0xFFFF).U16(800).U16(-200 & 0xFFFF).U16(0).U16(800).U16(200);
   os2.U32(1).U32(0);  // the Latin 1 code page
@@ -118,20 +115,42 @@ std::vector<unsigned char> MakeTestFont(const std::u16string& family,
   tables.push_back({"cmap", CharacterMap(characters)});
   tables.push_back({"glyf", glyphs});
   tables.push_back({"head", Table{}
-                                .U32(kVersion1).U32(kVersion1).U32(0).U32(0x5F0F3CF5).U16(0x000B)
-                                .U16(1000).Repeat(0, 8).U16(100).U16(0).U16(900).U16(700)
-                                .U16(0).U16(8).U16(2).U16(0).U16(0)});
+                                .U32(kVersion1)
+                                .U32(kVersion1)
+                                .U32(0)
+                                .U32(0x5F0F3CF5)
+                                .U16(0x000B)
+                                .U16(1000)
+                                .Repeat(0, 8)
+                                .U16(100)
+                                .U16(0)
+                                .U16(900)
+                                .U16(700)
+                                .U16(0)
+                                .U16(8)
+                                .U16(2)
+                                .U16(0)
+                                .U16(0)});
   tables.push_back({"hhea", Table{}
-                                .U32(kVersion1).U16(800).U16(-200 & 0xFFFF).U16(0).U16(1000)
-                                .U16(0).U16(0).U16(900).U16(1).U16(0).U16(0).Repeat(0, 4)
-                                .U16(0).U16(2)});
+                                .U32(kVersion1)
+                                .U16(800)
+                                .U16(-200 & 0xFFFF)
+                                .U16(0)
+                                .U16(1000)
+                                .U16(0)
+                                .U16(0)
+                                .U16(900)
+                                .U16(1)
+                                .U16(0)
+                                .U16(0)
+                                .Repeat(0, 4)
+                                .U16(0)
+                                .U16(2)});
   tables.push_back({"hmtx", Table{}.U16(1000).U16(0).U16(1000).U16(100)});
   tables.push_back({"loca", Table{}.U16(0).U16(0).U16(glyphs.Data.size() / 2)});
-  tables.push_back({"maxp", Table{}.U32(kVersion1).U16(2).U16(4).U16(1).Repeat(0, 2).U16(2)
-                                .Repeat(0, 8)});
+  tables.push_back({"maxp", Table{}.U32(kVersion1).U16(2).U16(4).U16(1).Repeat(0, 2).U16(2).Repeat(0, 8)});
   tables.push_back({"name", Names(family)});
-  tables.push_back({"post", Table{}.U32(0x00030000).U32(0).U16(-100 & 0xFFFF).U16(50)
-                                .Repeat(0, 10)});
+  tables.push_back({"post", Table{}.U32(0x00030000).U32(0).U16(-100 & 0xFFFF).U16(50).Repeat(0, 10)});
 
   const auto count = static_cast<std::uint32_t>(tables.size());
   std::uint32_t power = 1, log = 0;
@@ -151,13 +170,11 @@ std::vector<unsigned char> MakeTestFont(const std::u16string& family,
     font.Data.insert(font.Data.end(), table.Data.begin(), table.Data.end());
   }
   const std::uint32_t adjustment = 0xB1B0AFBA - CheckSum(font.Data);
-  for (int i = 0; i < 4; ++i)
-    font.Data[headAt + 8 + i] = static_cast<unsigned char>(adjustment >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i) font.Data[headAt + 8 + i] = static_cast<unsigned char>(adjustment >> (24 - 8 * i));
   return font.Data;
 }
 
-InstalledTestFont::InstalledTestFont(const std::u16string& family,
-                                     const std::vector<char32_t>& characters) {
+InstalledTestFont::InstalledTestFont(const std::u16string& family, const std::vector<char32_t>& characters) {
   wchar_t folder[MAX_PATH] = {}, file[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, folder);
   GetTempFileNameW(folder, L"fnt", 0, file);

@@ -8,8 +8,7 @@
 
 // The font file's bytes: a square from 100 to 900 across and 0 to 700 up, in 1000 units
 // to the em (ascent 800, descent 200).
-std::vector<unsigned char> MakeTestFont(const std::u16string& family,
-                                        std::vector<char32_t> characters);
+std::vector<unsigned char> MakeTestFont(const std::u16string& family, std::vector<char32_t> characters);
 
 // The font installed for this process while the object lives.
 class InstalledTestFont {

@@ -10,11 +10,10 @@ HKEY Root(std::uint32_t root) {
   return reinterpret_cast<HKEY>(static_cast<LONG_PTR>(static_cast<LONG>(root)));
 }
 
-std::optional<RawValue> ReadRaw(std::uint32_t root, const std::u16string& path,
-                                const std::u16string& name, REGSAM view) {
+std::optional<RawValue> ReadRaw(std::uint32_t root, const std::u16string& path, const std::u16string& name,
+                                REGSAM view) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(Root(root), W(path), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
-    return std::nullopt;
+  if (RegOpenKeyExW(Root(root), W(path), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) return std::nullopt;
   RawValue value;
   DWORD size = 0;
   LONG status = RegQueryValueExW(key, W(name), nullptr, &value.Type, nullptr, &size);
@@ -57,8 +56,8 @@ LinkSettings LoadLink(const std::u16string& linkFile) {
 }
 
 std::string Narrow(const std::u16string& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, W(text), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, W(text), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, W(text), static_cast<int>(text.size()), narrow.data(), size, nullptr, nullptr);
   return narrow;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/errorOf.h"
 #include "platform/wideText_win.h"
+#include "tests/support/errorOf.h"
 
 // The folder of the running test program, where the helper programs are built too.
 inline std::u16string TestProgramFolder() {
@@ -29,8 +29,8 @@ struct RawValue {
   DWORD Type = REG_NONE;
   std::vector<std::uint8_t> Data;
 };
-std::optional<RawValue> ReadRaw(std::uint32_t root, const std::u16string& path,
-                                const std::u16string& name, REGSAM view = View32);
+std::optional<RawValue> ReadRaw(std::uint32_t root, const std::u16string& path, const std::u16string& name,
+                                REGSAM view = View32);
 bool KeyPresent(std::uint32_t root, const std::u16string& path, REGSAM view = View32);
 
 // What the shell-link object reads back from a link file.

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fileSystem.h"
 #include "tests/support/fileLink.h"
 #include "tests/support/scriptedDialogs.h"
 #include "tests/support/tempDir.h"
-#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 
 namespace {
@@ -23,8 +23,10 @@ private:
 
 std::string Stamp(const char* date, const char* time) {
   std::string d = date, t = time;
-  for (auto& c : d) if (c == '/') c = static_cast<char>(DateSeparator());
-  for (auto& c : t) if (c == ':') c = static_cast<char>(TimeSeparator());
+  for (auto& c : d)
+    if (c == '/') c = static_cast<char>(DateSeparator());
+  for (auto& c : t)
+    if (c == ':') c = static_cast<char>(TimeSeparator());
   return "[" + d + " " + t + "]";
 }
 
@@ -55,8 +57,8 @@ TEST(PlDebug, FileNamedAtSetUpAndLinesWrittenByteForByte) {
   EXPECT_EQ(journal.AddToJnl(u"Désinstallation d'Orvelin", true, false), 0);
   EXPECT_EQ(journal.AddToJnl(u"deux\r\nlignes", false, true), 0);
   EXPECT_EQ(ReadAll(file), Stamp("05/03/2024", "14:08:00") + " Lancement Setup_Orvelin\r\n" +
-                               "\r\nD\xE9sinstallation d'Orvelin\r\n" +
-                               Stamp("05/03/2024", "14:08:00") + " deux\r\nlignes\r\n");
+                               "\r\nD\xE9sinstallation d'Orvelin\r\n" + Stamp("05/03/2024", "14:08:00") +
+                               " deux\r\nlignes\r\n");
 }
 
 TEST(PlDebug, SetJnlChoosesAFileEvenWhenOffAndSetModeStartsWriting) {

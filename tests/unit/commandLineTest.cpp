@@ -10,9 +10,8 @@ std::string Narrow(const std::u16string& text) { return std::string(text.begin()
 }  // namespace
 
 TEST(CommandLine, OptionsAndValues) {
-  const CommandLine line = ParseCommandLine(
-      {u"/QUIET", u"/InstallDir=C:\\Mon dossier", u"/projdir=D:\\Projets é", u"/NoDesktop", u"/noprojects",
-       u"/log=C:\\journal.log"});
+  const CommandLine line = ParseCommandLine({u"/QUIET", u"/InstallDir=C:\\Mon dossier", u"/projdir=D:\\Projets é",
+                                             u"/NoDesktop", u"/noprojects", u"/log=C:\\journal.log"});
   EXPECT_FALSE(line.Uninstall);
   EXPECT_TRUE(line.Quiet);
   EXPECT_EQ(line.InstallDir, u"C:\\Mon dossier");  // values keep their case

@@ -14,18 +14,40 @@ struct Case {
 
 // The type letters, one case per typed text.
 const Case kTypeTable[] = {
-    {u'I', u"+12", true}, {u'I', u"-12", true}, {u'I', u"007", true},
-    {u'I', u"1.5", false}, {u'I', u"", false}, {u'I', u"12a", false},
-    {u'i', u"+12", true}, {u'i', u"12", true}, {u'i', u"-12", false},
-    {u'N', u"1.5", true}, {u'N', u"1,5", true}, {u'N', u",5", true}, {u'N', u"-2,5", true},
-    {u'N', u"5,", false}, {u'N', u"", false}, {u'N', u"1.000,5", false}, {u'N', u"abc", false},
-    {u'n', u"+1,5", true}, {u'n', u"-1,5", false},
-    {u'D', u"05/03/2023", true, u"05/03/23"}, {u'D', u"05/03/23", true},
-    {u'D', u"29/02/2024", true, u"29/02/24"}, {u'D', u"15/06/1985", true, u"15/06/1985"},
-    {u'D', u"31/02/2023", false}, {u'D', u"", false}, {u'D', u"5/3/2023", false},
+    {u'I', u"+12", true},
+    {u'I', u"-12", true},
+    {u'I', u"007", true},
+    {u'I', u"1.5", false},
+    {u'I', u"", false},
+    {u'I', u"12a", false},
+    {u'i', u"+12", true},
+    {u'i', u"12", true},
+    {u'i', u"-12", false},
+    {u'N', u"1.5", true},
+    {u'N', u"1,5", true},
+    {u'N', u",5", true},
+    {u'N', u"-2,5", true},
+    {u'N', u"5,", false},
+    {u'N', u"", false},
+    {u'N', u"1.000,5", false},
+    {u'N', u"abc", false},
+    {u'n', u"+1,5", true},
+    {u'n', u"-1,5", false},
+    {u'D', u"05/03/2023", true, u"05/03/23"},
+    {u'D', u"05/03/23", true},
+    {u'D', u"29/02/2024", true, u"29/02/24"},
+    {u'D', u"15/06/1985", true, u"15/06/1985"},
+    {u'D', u"31/02/2023", false},
+    {u'D', u"", false},
+    {u'D', u"5/3/2023", false},
     {u'D', u"05-03-2023", false},
-    {u'd', u"", true}, {u'd', u"05/03/2023", true, u"05/03/23"}, {u'd', u"31/02/2023", false},
-    {u'T', u"n'importe quoi", true}, {u'T', u"", true}, {u'A', u" ", true}, {0, u"texte", true},
+    {u'd', u"", true},
+    {u'd', u"05/03/2023", true, u"05/03/23"},
+    {u'd', u"31/02/2023", false},
+    {u'T', u"n'importe quoi", true},
+    {u'T', u"", true},
+    {u'A', u" ", true},
+    {0, u"texte", true},
 };
 
 TEST(CheckInput, EachTypeLetterAcceptsAndStoresItsTexts) {
@@ -34,8 +56,7 @@ TEST(CheckInput, EachTypeLetterAcceptsAndStoresItsTexts) {
                                     << testing::PrintToString(c.typed));
     const InputVerdict verdict = CheckInput(c.typed, {c.dType}, u"", u"initial");
     EXPECT_EQ(verdict.Accepted, c.accepted);
-    const std::u16string expected = c.accepted ? (c.stored.empty() ? c.typed : c.stored)
-                                               : u"initial";
+    const std::u16string expected = c.accepted ? (c.stored.empty() ? c.typed : c.stored) : u"initial";
     EXPECT_EQ(verdict.Text, expected);
   }
 }
@@ -105,7 +126,6 @@ TEST(InputDates, TheCalendarReadsRealDaysOnly) {
       {u"", std::nullopt},
       {u"abc", std::nullopt},
   };
-  for (const auto& [text, date] : cases)
-    EXPECT_EQ(ReadRegionalDate(text), date) << testing::PrintToString(text);
+  for (const auto& [text, date] : cases) EXPECT_EQ(ReadRegionalDate(text), date) << testing::PrintToString(text);
 }
 }  // namespace

@@ -8,11 +8,11 @@
 
 #include "install/installRun.h"
 #include "install/payload.h"
-#include "shell/defGlVar.h"
-#include "tests/support/installerFixture.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
+#include "shell/defGlVar.h"
+#include "tests/support/installerFixture.h"
 #include "util/utlFiles.h"
 
 namespace {
@@ -47,9 +47,7 @@ const DamageCase kDamages[] = {
      }},
 };
 
-std::u16string Resource(const std::u16string& folder, const char16_t* name) {
-  return folder + fsys::PathSep + name;
-}
+std::u16string Resource(const std::u16string& folder, const char16_t* name) { return folder + fsys::PathSep + name; }
 }  // namespace
 
 class DamagedPayload : public InstallerFixture,
@@ -93,11 +91,9 @@ TEST_P(DamagedPayload, IsRefusedBeforeAnythingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DamagedPayload,
-                         testing::Combine(testing::Values(u"RESOURCE_1", u"RESOURCE_2"),
-                                          testing::ValuesIn(kDamages)),
+                         testing::Combine(testing::Values(u"RESOURCE_1", u"RESOURCE_2"), testing::ValuesIn(kDamages)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == std::u16string(u"RESOURCE_1")
-                                                  ? "ProgramFiles"
-                                                  : "Projects") +
+                           return std::string(std::get<0>(info.param) == std::u16string(u"RESOURCE_1") ? "ProgramFiles"
+                                                                                                       : "Projects") +
                                   std::get<1>(info.param).name;
                          });

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "install/runProgress.h"
-#include "shell/defGlVar.h"
-#include "tests/support/installerFixture.h"
 #include "platform/appError.h"
 #include "platform/fileSystem.h"
+#include "shell/defGlVar.h"
+#include "tests/support/installerFixture.h"
 #include "util/utlFiles.h"
 
 namespace {
 const std::u16string kKey = u"Software\\Brasmoor";
 const std::u16string kUninstallEntry = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvelin";
-}
+}  // namespace
 
 class InstallTest : public InstallerFixture {
 protected:
@@ -108,8 +108,7 @@ INSTANTIATE_TEST_SUITE_P(All, InstallTicks,
                          [](const auto& info) {
                            const auto& c = info.param;
                            return std::string(c.Program ? "Program" : "NoProgram") +
-                                  (c.DesktopShortcut ? "Desktop" : "") +
-                                  (c.ProjectsFolder ? "Projects" : "NoProjects");
+                                  (c.DesktopShortcut ? "Desktop" : "") + (c.ProjectsFolder ? "Projects" : "NoProjects");
                          });
 
 TEST_F(InstallTest, ANewProjectsFolderAppearsOnlyCompleteAndLeavesNoStagingBehind) {
@@ -209,7 +208,8 @@ TEST_F(InstallTest, JournalFollowsTheRun) {
   for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
     lines.push_back(text.substr(text.find("] ") + 2, at - text.find("] ") - 2));
   EXPECT_EQ(lines, (std::vector<std::string>{"Lancement Setup_Orvelin", "Installation d'Orvelin",
-                                             "Installation programmes termin\xE9" "e",
+                                             "Installation programmes termin\xE9"
+                                             "e",
                                              "Fermeture Setup_Orvelin"}));
 }
 

@@ -7,6 +7,9 @@
 #include <set>
 
 #include "install/zipReader.h"
+#include "platform/appError.h"
+#include "platform/dataResource.h"
+#include "platform/fileSystem.h"
 #include "shell/defGlVar.h"
 #include "tests/support/errorOf.h"
 #include "tests/support/fileLink.h"
@@ -14,9 +17,6 @@
 #include "tests/support/scriptedDialogs.h"
 #include "tests/support/tempDir.h"
 #include "tools/zipWriter.h"
-#include "platform/appError.h"
-#include "platform/dataResource.h"
-#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 
@@ -166,8 +166,7 @@ TEST_F(Payload, ExtractsDataIntoAMissingFolderWithTheAccentedNamesOnDisk) {
   EXPECT_EQ(Names(Join(dest, u"Projets")),
             (std::set<std::u16string>{u"Atelier mécanique", u"Chantier Hôtel de Ville", u"Exemple simple",
                                       u"Maintenance annuelle", u"Rénovation école Jules Ferry"}));
-  EXPECT_EQ(Names(Join(dest, u"Reference")),
-            (std::set<std::u16string>{u"Conges", u"Filtres", u"Plannings", u"Tris"}));
+  EXPECT_EQ(Names(Join(dest, u"Reference")), (std::set<std::u16string>{u"Conges", u"Filtres", u"Plannings", u"Tris"}));
   EXPECT_TRUE(fsys::IsFile(PathOf(dest, u"Projets/Chantier Hôtel de Ville/Chantier Hôtel de Ville.act")));
   for (const auto& entry : EntriesOf(u"Resource_2")) {
     const auto path = PathOf(dest, entry.Name);

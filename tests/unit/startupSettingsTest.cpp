@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/appError.h"
+#include "platform/fileSystem.h"
 #include "shell/defGlVar.h"
 #include "shell/folderChoice.h"
 #include "tests/support/installerFixture.h"
-#include "platform/appError.h"
-#include "platform/fileSystem.h"
 #include "util/utlDialogs.h"
 #include "util/utlFiles.h"
 
@@ -27,8 +27,8 @@ TEST_F(StartUpTest, FirstRunTakesTheDefaultsAndCreatesTheKeyAndInstallFolder) {
   EXPECT_EQ(s.ProdName, u"Orvelin");
   EXPECT_EQ(s.WorkDir, env.WorkDir);
   EXPECT_EQ(s.DeskDir, env.DeskDir);
-  EXPECT_EQ(s.MenuDir, Join(env.SystemDrive, {u"ProgramData", u"Microsoft", u"Windows", u"Start Menu",
-                                              u"Programs", u"Brasmoor"}));
+  EXPECT_EQ(s.MenuDir,
+            Join(env.SystemDrive, {u"ProgramData", u"Microsoft", u"Windows", u"Start Menu", u"Programs", u"Brasmoor"}));
   EXPECT_EQ(s.InstallDir, Join(env.SystemDrive, {u"Program Files (x86)", u"Brasmoor"}));
   EXPECT_EQ(s.ProjDir, Join(env.SystemDrive, {u"Orvelin Projets"}));
   EXPECT_EQ(s.Version, u"6.1.10.1");
@@ -81,7 +81,8 @@ TEST_F(StartUpTest, ABoxThatCannotBeShownIsWrittenToTheJournal) {
   dialogs.FailToShow(u"Bo\u00EEte de message non affich\u00E9e. M\u00E9moire insuffisante.");
   EXPECT_EQ(MsgDlg(u"Confirmez-vous l'abandon de l'installation ?", u"YN", u"N", u"W"), u"N");
   EXPECT_TRUE(EndsWith(JournalText(),
-                       "] Bo\xEEte de message non affich\xE9" "e. M\xE9moire insuffisante. "
+                       "] Bo\xEEte de message non affich\xE9"
+                       "e. M\xE9moire insuffisante. "
                        "Message : \xAB Confirmez-vous l'abandon de l'installation ? \xBB, "
                        "r\xE9ponse \xAB N \xBB.\r\n"))
       << JournalText();
@@ -124,10 +125,9 @@ TEST_F(StartUpTest, SecondSetupCopyLeavesSilentlyWithoutTouchingAnything) {
 }
 
 TEST_F(StartUpTest, RunningApplicationIsReportedAndTheStartRefused) {
-  const std::pair<int, std::u16string> cases[] = {
-      {1, u"Veuillez fermer l'instance active d'Orvelin."},
-      {2, u"Veuillez fermer les 2 instances actives d'Orvelin."},
-      {12, u"Veuillez fermer les 12 instances actives d'Orvelin."}};
+  const std::pair<int, std::u16string> cases[] = {{1, u"Veuillez fermer l'instance active d'Orvelin."},
+                                                  {2, u"Veuillez fermer les 2 instances actives d'Orvelin."},
+                                                  {12, u"Veuillez fermer les 12 instances actives d'Orvelin."}};
   for (const auto& [count, text] : cases) {
     auto sys = std::make_unique<MemoryRegistry>();
     sys->Running = {{u"Setup_Orvelin.exe", 1}, {u"Orvelin.exe", count}, {u"orvelin.exe", 3}};

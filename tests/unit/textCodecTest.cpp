@@ -14,7 +14,9 @@ TEST(TextCodec, Utf8RoundTripAndDamagedInput) {
   const std::u16string text = u"Projets é \U0001F4C2";
   EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text);
   EXPECT_EQ(Utf16ToUtf8(u"\U0001F4C2"), "\xF0\x9F\x93\x82");
-  EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\uFFFD");     // cut sequence
-  EXPECT_EQ(Utf8ToUtf16("\xFF" "b"), u"\uFFFDb");   // invalid lead byte
+  EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\uFFFD");  // cut sequence
+  EXPECT_EQ(Utf8ToUtf16("\xFF"
+                        "b"),
+            u"\uFFFDb");                                                 // invalid lead byte
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");  // lone surrogate
 }

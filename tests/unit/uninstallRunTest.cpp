@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileSystem.h"
 #include "shell/defGlVar.h"
 #include "tests/support/fileLink.h"
 #include "tests/support/fileLock.h"
 #include "tests/support/installerFixture.h"
-#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 
 namespace {
@@ -20,15 +20,14 @@ const std::u16string kUninstallEntry = u"Software\\Microsoft\\Windows\\CurrentVe
 // The texts of a journal's lines, without their stamps "[DD/MM/YYYY hh:nn:ss] ".
 std::vector<std::string> LineTexts(const std::string& journal) {
   std::vector<std::string> texts;
-  for (std::size_t at = 0, end; (end = journal.find("\r\n", at)) != std::string::npos;
-       at = end + 2) {
+  for (std::size_t at = 0, end; (end = journal.find("\r\n", at)) != std::string::npos; at = end + 2) {
     const std::string line = journal.substr(at, end - at);
     const auto stamp = line.find("] ");
     texts.push_back(stamp == std::string::npos ? line : line.substr(stamp + 2));
   }
   return texts;
 }
-}
+}  // namespace
 
 // An installation made by hand: program files, journal, shortcuts, registry, projects.
 class UninstallTest : public InstallerFixture {
@@ -64,8 +63,7 @@ protected:
            registry->RegInfoKeyExists(RegRoot::LocalMachine, kUninstallEntry);
   }
   bool ShortcutsPresent() const {
-    return fsys::IsDir(InstallSettings.MenuDir) ||
-           fsys::IsFile(Join(InstallSettings.DeskDir, {u"Brasmoor.lnk"}));
+    return fsys::IsDir(InstallSettings.MenuDir) || fsys::IsFile(Join(InstallSettings.DeskDir, {u"Brasmoor.lnk"}));
   }
 };
 
@@ -113,8 +111,7 @@ TEST_F(UninstallTest, ProjectsInsideOrEqualToTheInstallFolderSurviveTheProgramRe
 // Both boxes ticked: the install folder goes whole, the projects inside it with it.
 TEST_F(UninstallTest, BothBoxesRemoveAnInstallFolderThatHoldsTheProjects) {
   Install();
-  for (const auto& projects :
-       {Join(InstallSettings.InstallDir, {u"Mes projets"}), InstallSettings.InstallDir}) {
+  for (const auto& projects : {Join(InstallSettings.InstallDir, {u"Mes projets"}), InstallSettings.InstallDir}) {
     ForceDirs(Join(InstallSettings.InstallDir, {u"Aide"}));
     InstallSettings.ProjDir = projects;
     ForceDirs(Join(projects, {u"Projets"}));
@@ -159,8 +156,7 @@ TEST_F(UninstallTest, WithoutADesktopNoFileIsLookedForAtTheDriveRoot) {
 // empty per-user key made anew.
 TEST_F(UninstallTest, TheNextStartTakesTheDefaultsAndMakesTheEmptyKeyAgain) {
   Install(tmp / u"Mes projets");
-  ASSERT_EQ(registry->GetRegInfoValue(RegRoot::CurrentUser, kKey, u"ProjDir"),
-            tmp / u"Mes projets");
+  ASSERT_EQ(registry->GetRegInfoValue(RegRoot::CurrentUser, kKey, u"ProjDir"), tmp / u"Mes projets");
   RunUninstall({true, false});
   ASSERT_FALSE(registry->RegInfoKeyExists(RegRoot::CurrentUser, kKey));
 
@@ -168,8 +164,7 @@ TEST_F(UninstallTest, TheNextStartTakesTheDefaultsAndMakesTheEmptyKeyAgain) {
   ReleaseServices();
   InstallSettings = {};
   ASSERT_TRUE(StartUp(std::move(services), env));
-  EXPECT_EQ(InstallSettings.InstallDir,
-            Join(env.SystemDrive, {u"Program Files (x86)", u"Brasmoor"}));
+  EXPECT_EQ(InstallSettings.InstallDir, Join(env.SystemDrive, {u"Program Files (x86)", u"Brasmoor"}));
   EXPECT_EQ(InstallSettings.ProjDir, Join(env.SystemDrive, {u"Orvelin Projets"}));
   EXPECT_TRUE(registry->RegInfoKeyExists(RegRoot::CurrentUser, kKey));
   EXPECT_EQ(registry->ValueCount(RegRoot::CurrentUser, kKey), 0u);
@@ -198,8 +193,8 @@ TEST_F(UninstallTest, JournalLinesInOrderAndRetryPromptsOnceItsFolderIsGone) {
   EXPECT_NE(dialogs.Messages()[0].Text.find(PDbg->JnlPath()), std::u16string::npos);
   EXPECT_EQ(LineTexts(ReadAll(kept)),
             (std::vector<std::string>{"Lancement Setup_Orvelin", "D\xE9sinstallation d'Orvelin"}));
-  EXPECT_EQ(LineTexts(JournalText()),
-            std::vector<std::string>{"D\xE9sinstallation programmes termin\xE9" "e"});
+  EXPECT_EQ(LineTexts(JournalText()), std::vector<std::string>{"D\xE9sinstallation programmes termin\xE9"
+                                                               "e"});
   EXPECT_FALSE(fsys::IsFile(Join(InstallSettings.InstallDir, {u"Orvelin.exe"})));
 }
 

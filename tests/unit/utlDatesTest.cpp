@@ -4,16 +4,13 @@
 
 TEST(DateIsValid, ShapesAndCalendarDays) {
   const std::pair<std::u16string, bool> cases[] = {
-      {u"29/02/24", true},     {u"29/02/2000", true},    {u"29/02/2100", false},
-      {u"29/02/23", false},    {u"31/04/2023", false},   {u"31/12/2023", true},
-      {u"1/2/2023", false},    {u"01-02-2023", false},   {u"01/02/023", false},
-      {u" 01/02/2023", false}, {u"01/02/2023 ", false},  {u"01/02/2023\n", false},
-      {u"", false},            {u"00/01/2023", false},   {u"01/13/2023", false},
-      {u"01/00/2023", false},  {u"01/01/0000", true},    {u"29/02/1900", false},
-      {u"01/02/20234", false}, {u"٠١/٠٢/٢٠٢٣", false},
+      {u"29/02/24", true},    {u"29/02/2000", true},   {u"29/02/2100", false},  {u"29/02/23", false},
+      {u"31/04/2023", false}, {u"31/12/2023", true},   {u"1/2/2023", false},    {u"01-02-2023", false},
+      {u"01/02/023", false},  {u" 01/02/2023", false}, {u"01/02/2023 ", false}, {u"01/02/2023\n", false},
+      {u"", false},           {u"00/01/2023", false},  {u"01/13/2023", false},  {u"01/00/2023", false},
+      {u"01/01/0000", true},  {u"29/02/1900", false},  {u"01/02/20234", false}, {u"٠١/٠٢/٢٠٢٣", false},
   };
-  for (const auto& [text, valid] : cases)
-    EXPECT_EQ(DateIsValid(text), valid) << testing::PrintToString(text);
+  for (const auto& [text, valid] : cases) EXPECT_EQ(DateIsValid(text), valid) << testing::PrintToString(text);
 }
 
 TEST(MonthDays, LeapYearsAndMonthRange) {
@@ -21,11 +18,10 @@ TEST(MonthDays, LeapYearsAndMonthRange) {
     int year, month, days;
   };
   const Case cases[] = {
-      {2023, 1, 31}, {2023, 4, 30}, {2023, 2, 28}, {2024, 2, 29}, {1900, 2, 28}, {2000, 2, 29},
-      {2100, 2, 28}, {2023, 12, 31}, {2023, 0, 0}, {2023, 13, 0}, {2023, -1, 0},
+      {2023, 1, 31}, {2023, 4, 30},  {2023, 2, 28}, {2024, 2, 29}, {1900, 2, 28}, {2000, 2, 29},
+      {2100, 2, 28}, {2023, 12, 31}, {2023, 0, 0},  {2023, 13, 0}, {2023, -1, 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(MonthDays(c.year, c.month), c.days) << c.year << "-" << c.month;
+  for (const auto& c : cases) EXPECT_EQ(MonthDays(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
 
 TEST(DateSplit, OrderSeparatorAndCentury) {
@@ -52,8 +48,10 @@ TEST(DateSplit, OrderSeparatorAndCentury) {
 
 TEST(DateNorm, DayMonthYearWithLeadingZeros) {
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"5/3/23", u"05/03/2023"}, {u"05/03/2023", u"05/03/2023"},
-      {u"", u""},                 {u"abc", u"00/00/2000"},
+      {u"5/3/23", u"05/03/2023"},
+      {u"05/03/2023", u"05/03/2023"},
+      {u"", u""},
+      {u"abc", u"00/00/2000"},
   };
   for (const auto& [text, normal] : cases) EXPECT_EQ(DateNorm(text, u"DMY", u'/'), normal);
   EXPECT_EQ(DateNorm(u"2023-3-5", u"YMD", u'-'), u"05/03/2023");
@@ -61,8 +59,12 @@ TEST(DateNorm, DayMonthYearWithLeadingZeros) {
 
 TEST(DateNormShort, TwoDigitYearsOfThisCenturyOnly) {
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"05/03/2023", u"05/03/23"}, {u"05/03/23", u"05/03/23"},     {u"05/03/2000", u"05/03/00"},
-      {u"05/03/2099", u"05/03/99"}, {u"05/03/1985", u"05/03/1985"}, {u"05/03/2150", u"05/03/2150"},
+      {u"05/03/2023", u"05/03/23"},
+      {u"05/03/23", u"05/03/23"},
+      {u"05/03/2000", u"05/03/00"},
+      {u"05/03/2099", u"05/03/99"},
+      {u"05/03/1985", u"05/03/1985"},
+      {u"05/03/2150", u"05/03/2150"},
       {u"", u""},
   };
   for (const auto& [text, normal] : cases) {

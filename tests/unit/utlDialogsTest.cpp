@@ -17,12 +17,11 @@ TEST(MsgDlg, KindLettersGiveTitleAndLook) {
     MsgKind expected;
     std::u16string title;
   };
-  const Case cases[] = {
-      {u"W", MsgKind::Warning, u"Avertissement"},   {u"E", MsgKind::Error, u"Erreur"},
-      {u"I", MsgKind::Information, u"Informations"}, {u"C", MsgKind::Confirmation, u"Confirmer"},
-      {u"O", MsgKind::Warning, u"Avertissement"},   {u"", MsgKind::Warning, u"Avertissement"},
-      {u"w", MsgKind::Warning, u"Avertissement"},   {u"WE", MsgKind::Warning, u"Avertissement"},
-      {u"X", MsgKind::Warning, u"Avertissement"}};
+  const Case cases[] = {{u"W", MsgKind::Warning, u"Avertissement"},    {u"E", MsgKind::Error, u"Erreur"},
+                        {u"I", MsgKind::Information, u"Informations"}, {u"C", MsgKind::Confirmation, u"Confirmer"},
+                        {u"O", MsgKind::Warning, u"Avertissement"},    {u"", MsgKind::Warning, u"Avertissement"},
+                        {u"w", MsgKind::Warning, u"Avertissement"},    {u"WE", MsgKind::Warning, u"Avertissement"},
+                        {u"X", MsgKind::Warning, u"Avertissement"}};
   for (const auto& c : cases) {
     const auto request = DecodeMessage(u"t", u"O", u"O", c.kind);
     EXPECT_EQ(request.Kind, c.expected);
@@ -35,17 +34,16 @@ TEST(MsgDlg, ButtonsShowOnceInPlatformOrderWhateverTheLetters) {
     std::u16string letters;
     std::vector<B> shown;
   };
-  const Case cases[] = {
-      {u"YN", {B::Yes, B::No}},
-      {u"NY", {B::Yes, B::No}},
-      {u"YYN", {B::Yes, B::No}},
-      {u"CO", {B::OK, B::Cancel}},
-      {u"IRA", {B::Abort, B::Retry, B::Ignore}},
-      {u"CNY", {B::Yes, B::No, B::Cancel}},
-      {u"YNOCARI", {B::Yes, B::No, B::OK, B::Abort, B::Retry, B::Ignore, B::Cancel}},
-      {u"yn", {B::OK}},   // lower case is no button letter: the box keeps an OK button
-      {u"", {B::OK}},
-      {u"XO", {B::OK}}};
+  const Case cases[] = {{u"YN", {B::Yes, B::No}},
+                        {u"NY", {B::Yes, B::No}},
+                        {u"YYN", {B::Yes, B::No}},
+                        {u"CO", {B::OK, B::Cancel}},
+                        {u"IRA", {B::Abort, B::Retry, B::Ignore}},
+                        {u"CNY", {B::Yes, B::No, B::Cancel}},
+                        {u"YNOCARI", {B::Yes, B::No, B::OK, B::Abort, B::Retry, B::Ignore, B::Cancel}},
+                        {u"yn", {B::OK}},  // lower case is no button letter: the box keeps an OK button
+                        {u"", {B::OK}},
+                        {u"XO", {B::OK}}};
   for (const auto& c : cases) EXPECT_EQ(DecodeMessage(u"t", c.letters, u"O", u"I").Buttons, c.shown);
 }
 
@@ -54,9 +52,9 @@ TEST(MsgDlg, DefaultButtonAndAnswerLetters) {
   EXPECT_EQ(DecodeMessage(u"t", u"YN", u"Y", u"W").Default, B::Yes);
   EXPECT_EQ(DecodeMessage(u"t", u"YN", u"YN", u"W").Default, B::None);
 
-  const std::pair<B, std::u16string> answers[] = {
-      {B::OK, u"O"},    {B::Cancel, u"C"}, {B::Abort, u"A"}, {B::Retry, u"R"},
-      {B::Ignore, u"I"}, {B::Yes, u"Y"},   {B::No, u"N"},    {B::None, u""}};
+  const std::pair<B, std::u16string> answers[] = {{B::OK, u"O"},    {B::Cancel, u"C"}, {B::Abort, u"A"},
+                                                  {B::Retry, u"R"}, {B::Ignore, u"I"}, {B::Yes, u"Y"},
+                                                  {B::No, u"N"},    {B::None, u""}};
   for (const auto& [button, letter] : answers) {
     ScriptedDialogs dialogs;
     dialogs.Answer(button);
@@ -80,8 +78,7 @@ TEST(MsgDlg, ABoxThatCannotBeShownAnswersAsIfClosed) {
   const MessageFailureJournal previous =
       SetMessageFailureJournal([](std::u16string_view line) { journal.emplace_back(line); });
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"YN", u"N"}, {u"YNC", u"C"}, {u"OC", u"C"}, {u"NC", u"C"},
-      {u"O", u"O"},  {u"ARI", u""},  {u"YO", u""}};
+      {u"YN", u"N"}, {u"YNC", u"C"}, {u"OC", u"C"}, {u"NC", u"C"}, {u"O", u"O"}, {u"ARI", u""}, {u"YO", u""}};
   for (const auto& [buttons, answer] : cases) {
     SCOPED_TRACE(testing::Message() << "buttons " << std::string(buttons.begin(), buttons.end()));
     ScriptedDialogs dialogs;
@@ -109,8 +106,8 @@ TEST(MsgDlg, ABoxThatCannotBeShownAnswersAsIfClosed) {
     EXPECT_EQ(MsgDlg(u"?", u"YN", u"Y", u"E"), u"N");
     SetMessageFailureJournal(previous);
   }
-  EXPECT_EQ(journal, std::vector<std::u16string>{
-                         u"Echec. Message : « Erreur d'écriture. Réessayer ? », réponse « N »."});
+  EXPECT_EQ(journal,
+            std::vector<std::u16string>{u"Echec. Message : « Erreur d'écriture. Réessayer ? », réponse « N »."});
 }
 
 TEST(InputDlg, ConfirmedCopiesTheValuesCancelledKeepsThem) {

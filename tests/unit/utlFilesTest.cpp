@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/fileSystem.h"
 #include "tests/support/fileLink.h"
 #include "tests/support/fileLock.h"
 #include "tests/support/scriptedDialogs.h"
 #include "tests/support/tempDir.h"
-#include "platform/fileSystem.h"
 
 using fsys::PathSep;
 
@@ -126,8 +126,7 @@ TEST(DelDir, KeptFolderStaysWithItsContentAndParents) {
 
 TEST(DelDir, ProtectedFoldersAreNeverRemoved) {
   TempDir tmp;
-  EXPECT_TRUE(fsys::IsProtectedFolder(std::u16string(1, PathSep)) ||
-              fsys::IsProtectedFolder(u"C:\\"));
+  EXPECT_TRUE(fsys::IsProtectedFolder(std::u16string(1, PathSep)) || fsys::IsProtectedFolder(u"C:\\"));
   // The user's home (POSIX) or profile (Windows) is protected whatever it holds.
 #ifdef _WIN32
   const char* homeVariable = "USERPROFILE";

@@ -14,8 +14,8 @@ TEST(MatchesPattern, EmptyMatchesNeverCountAndDollarIsTheEnd) {
   EXPECT_FALSE(MatchesPattern(std::u16string_view(), u"^.*$"));
   EXPECT_TRUE(MatchesPattern(u"12", u"^[-+]?\\d*$"));
   EXPECT_FALSE(MatchesPattern(u"12\n", u"^\\d+$"));  // not before a final line break
-  EXPECT_FALSE(MatchesPattern(u"٣", u"^\\d+$"));      // \d is ASCII only
-  EXPECT_FALSE(MatchesPattern(u"12", u"^(\\d+$"));    // invalid pattern
+  EXPECT_FALSE(MatchesPattern(u"٣", u"^\\d+$"));     // \d is ASCII only
+  EXPECT_FALSE(MatchesPattern(u"12", u"^(\\d+$"));   // invalid pattern
   EXPECT_TRUE(MatchesPattern(kLoneSurrogate + u"12", u"\\d+"));
 }
 
@@ -34,14 +34,11 @@ TEST(StrIsIntAndStrIsNum, Shapes) {
     bool positive, isInt, isNum;
   };
   const Case cases[] = {
-      {u"", false, false, false},      {u"+12", true, true, true},
-      {u"-12", true, false, false},    {u"-12", false, true, true},
-      {u"007", true, true, true},      {u"1.5", false, false, true},
-      {u"1,5", false, false, true},    {u",5", true, false, true},
-      {u"5,", false, false, false},    {u"1.000,5", false, false, false},
-      {u"-", false, false, false},     {u" 1", false, false, false},
-      {u"1e5", false, false, false},   {u"12\n", false, false, false},
-      {kLoneSurrogate, false, false, false},
+      {u"", false, false, false},        {u"+12", true, true, true},     {u"-12", true, false, false},
+      {u"-12", false, true, true},       {u"007", true, true, true},     {u"1.5", false, false, true},
+      {u"1,5", false, false, true},      {u",5", true, false, true},     {u"5,", false, false, false},
+      {u"1.000,5", false, false, false}, {u"-", false, false, false},    {u" 1", false, false, false},
+      {u"1e5", false, false, false},     {u"12\n", false, false, false}, {kLoneSurrogate, false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StrIsInt(c.text, c.positive), c.isInt) << testing::PrintToString(c.text);
@@ -51,37 +48,48 @@ TEST(StrIsIntAndStrIsNum, Shapes) {
 
 TEST(StrToIntOr0, ValueOrZeroWithinTheSigned32BitRange) {
   const std::pair<std::u16string, std::int32_t> cases[] = {
-      {u"", 0},           {u"-", 0},
-      {u"007", 7},        {u"1,5", 0},
-      {u"+12", 12},       {u"-12", -12},
-      {u" 1", 0},         {u"2147483647", 2147483647},
-      {u"2147483648", 0}, {u"-2147483648", std::numeric_limits<std::int32_t>::min()},
-      {u"-2147483649", 0}, {u"99999999999999999999", 0},
+      {u"", 0},
+      {u"-", 0},
+      {u"007", 7},
+      {u"1,5", 0},
+      {u"+12", 12},
+      {u"-12", -12},
+      {u" 1", 0},
+      {u"2147483647", 2147483647},
+      {u"2147483648", 0},
+      {u"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {u"-2147483649", 0},
+      {u"99999999999999999999", 0},
       {u"0000000000000000000000042", 42},
   };
-  for (const auto& [text, value] : cases)
-    EXPECT_EQ(StrToIntOr0(text), value) << testing::PrintToString(text);
+  for (const auto& [text, value] : cases) EXPECT_EQ(StrToIntOr0(text), value) << testing::PrintToString(text);
 }
 
 TEST(StrToNumOr0, CommaOrDotAndSinglePrecision) {
   const std::pair<std::u16string, float> cases[] = {
-      {u"", 0.f},      {u"1.25", 1.25f},  {u"1,25", 1.25f}, {u"5,", 5.f},
-      {u",5", 0.5f},   {u"-.5", -0.5f},   {u"+3", 3.f},     {u",", 0.f},
-      {u"-", 0.f},     {u"1.000,5", 0.f}, {u"1e5", 0.f},    {u"16777217", 16777216.f},
+      {u"", 0.f},
+      {u"1.25", 1.25f},
+      {u"1,25", 1.25f},
+      {u"5,", 5.f},
+      {u",5", 0.5f},
+      {u"-.5", -0.5f},
+      {u"+3", 3.f},
+      {u",", 0.f},
+      {u"-", 0.f},
+      {u"1.000,5", 0.f},
+      {u"1e5", 0.f},
+      {u"16777217", 16777216.f},
       {u"340282346638528859811704183484516925440", std::numeric_limits<float>::max()},
       {u"1" + std::u16string(39, u'0'), 0.f},  // beyond single precision
   };
-  for (const auto& [text, value] : cases)
-    EXPECT_EQ(StrToNumOr0(text), value) << testing::PrintToString(text);
+  for (const auto& [text, value] : cases) EXPECT_EQ(StrToNumOr0(text), value) << testing::PrintToString(text);
 }
 
 TEST(FmtFloatDot, OneFloatConversionWithADot) {
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"%.3f", u"1.500"},         {u"%.0f", u"2"},
-      {u"Durée %.2f s", u"Durée 1.50 s"}, {u"%8.1f", u"     1.5"},
-      {u"%-6.1f|", u"1.5   |"},   {u"%+.1f", u"+1.5"},
-      {u"%%%.1f%%", u"%1.5%"},    {u"a,b %g", u"a.b 1.5"},
-      {u"%.f", u"2"},
+      {u"%.3f", u"1.500"},     {u"%.0f", u"2"},          {u"Durée %.2f s", u"Durée 1.50 s"},
+      {u"%8.1f", u"     1.5"}, {u"%-6.1f|", u"1.5   |"}, {u"%+.1f", u"+1.5"},
+      {u"%%%.1f%%", u"%1.5%"}, {u"a,b %g", u"a.b 1.5"},  {u"%.f", u"2"},
   };
   for (const auto& [pattern, text] : cases)
     EXPECT_EQ(FmtFloatDot(pattern, 1.5f), text) << testing::PrintToString(pattern);
@@ -91,8 +99,8 @@ TEST(FmtFloatDot, OneFloatConversionWithADot) {
 
 TEST(FmtFloatDot, AnyOtherPatternGivesEmpty) {
   for (const std::u16string pattern :
-       {u"", u"abc", u"%", u"%%", u"%s", u"%d", u"%n", u"%.3f %.3f", u"%.-1f", u"%.3", u"%*f",
-        u"%.*f", u"%lf", u"%Lf", u"%.101f", u"%1000f", u"%.99999999999999999999f", u"%'f"})
+       {u"", u"abc", u"%", u"%%", u"%s", u"%d", u"%n", u"%.3f %.3f", u"%.-1f", u"%.3", u"%*f", u"%.*f", u"%lf", u"%Lf",
+        u"%.101f", u"%1000f", u"%.99999999999999999999f", u"%'f"})
     EXPECT_EQ(FmtFloatDot(pattern, 1.5f), u"") << testing::PrintToString(pattern);
 }
 
@@ -103,28 +111,42 @@ TEST(CompareByType, TypeLetters) {
     int result;
   };
   const Case cases[] = {
-      {u"B", u"a", u'A', -1},          {u"é", u"z", u'A', 1},
-      {u"ab", u"abc", u'A', -1},       {u"abc", u"abc", u'A', 0},
-      {u"Éa", u"éa", u'a', 1},         {u"École", u"ecole", u'a', 1},
-      {u"ÉCOLE", u"Écolé", u'a', 0},   {u"31/12/22", u"01/01/2023", u'D', -1},
-      {u"31/12/22", u"01/01/2023", u'd', -1}, {u"", u"01/01/2023", u'd', -1},
-      {u"05/03/23", u"05/03/2023", u'D', 0},  {u"16777217", u"16777216", u'N', 0},
-      {u"10", u"9", u'I', 1},          {u"10", u"9", u'A', -1},
-      {u"1,5", u"1.5", u'n', 0},       {u"abc", u"-1", u'i', 1},
-      {u"x", u"y", u'Z', 0},           {u"x", u"y", u'\0', 0},
+      {u"B", u"a", u'A', -1},
+      {u"é", u"z", u'A', 1},
+      {u"ab", u"abc", u'A', -1},
+      {u"abc", u"abc", u'A', 0},
+      {u"Éa", u"éa", u'a', 1},
+      {u"École", u"ecole", u'a', 1},
+      {u"ÉCOLE", u"Écolé", u'a', 0},
+      {u"31/12/22", u"01/01/2023", u'D', -1},
+      {u"31/12/22", u"01/01/2023", u'd', -1},
+      {u"", u"01/01/2023", u'd', -1},
+      {u"05/03/23", u"05/03/2023", u'D', 0},
+      {u"16777217", u"16777216", u'N', 0},
+      {u"10", u"9", u'I', 1},
+      {u"10", u"9", u'A', -1},
+      {u"1,5", u"1.5", u'n', 0},
+      {u"abc", u"-1", u'i', 1},
+      {u"x", u"y", u'Z', 0},
+      {u"x", u"y", u'\0', 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(CompareByType(c.a, c.b, c.letter), c.result)
-        << testing::PrintToString(c.a) << " / " << testing::PrintToString(c.b) << " "
-        << static_cast<char>(c.letter);
+        << testing::PrintToString(c.a) << " / " << testing::PrintToString(c.b) << " " << static_cast<char>(c.letter);
 }
 
 TEST(SplitToList, SplittingRule) {
   using Fields = std::vector<std::u16string>;
   const std::pair<std::u16string, Fields> cases[] = {
-      {u"a/b/c", {u"a", u"b", u"c"}}, {u"/a/b", {u"a", u"b"}}, {u"a//b", {u"a", u"", u"b"}},
-      {u"//a", {u"", u"a"}},          {u"a", {u"a"}},          {u"a/", {u"a"}},
-      {u"a//", {u"a", u""}},          {u"", {}},               {u"/", {}},
+      {u"a/b/c", {u"a", u"b", u"c"}},
+      {u"/a/b", {u"a", u"b"}},
+      {u"a//b", {u"a", u"", u"b"}},
+      {u"//a", {u"", u"a"}},
+      {u"a", {u"a"}},
+      {u"a/", {u"a"}},
+      {u"a//", {u"a", u""}},
+      {u"", {}},
+      {u"/", {}},
       {u"///", {}},
   };
   for (const auto& [text, fields] : cases) {
@@ -169,11 +191,9 @@ TEST(SplitToArray, FillsAtMostCountSlots) {
 
 TEST(GetField, IndexFromOneWithinTheFields) {
   const std::pair<int, std::u16string> cases[] = {
-      {1, u"12"}, {2, u"05"}, {3, u"2023"}, {0, u""}, {4, u""}, {-1, u""},
-      {std::numeric_limits<int>::max(), u""},
+      {1, u"12"}, {2, u"05"}, {3, u"2023"}, {0, u""}, {4, u""}, {-1, u""}, {std::numeric_limits<int>::max(), u""},
   };
-  for (const auto& [index, field] : cases)
-    EXPECT_EQ(GetField(u"12/05/2023", index, u'/'), field) << index;
+  for (const auto& [index, field] : cases) EXPECT_EQ(GetField(u"12/05/2023", index, u'/'), field) << index;
   EXPECT_EQ(GetField(u"//a", 1, u'/'), u"");
   EXPECT_EQ(GetField(u"", 1, u'/'), u"");
 }
@@ -187,8 +207,8 @@ TEST(NormSep, DropsOneLeadingAndEnsuresOneClosingSeparator) {
 
 TEST(DateKey, YearMonthDayAsWritten) {
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"", u"00010101"},         {u"05/03/23", u"20230305"}, {u"05/03/2023", u"20230305"},
-      {u"5/3/2023", u"202335"},   {u"05/03", u"0305"},        {u"05/03/1985", u"19850305"},
+      {u"", u"00010101"},       {u"05/03/23", u"20230305"}, {u"05/03/2023", u"20230305"},
+      {u"5/3/2023", u"202335"}, {u"05/03", u"0305"},        {u"05/03/1985", u"19850305"},
   };
   for (const auto& [date, key] : cases) EXPECT_EQ(DateKey(date), key);
 }
@@ -200,8 +220,12 @@ TEST(HexToBytes, UpperCaseDigitPairs) {
   EXPECT_EQ(HexToBytes(u"0a"), (std::vector<std::uint8_t>{255}));  // outside the table: -1
   EXPECT_EQ(HexToBytes(u"a0"), (std::vector<std::uint8_t>{240}));
   EXPECT_EQ(HexToBytes(u"504"), (std::vector<std::uint8_t>{0x50}));  // unpaired digit dropped
-  EXPECT_EQ(HexToBytes(std::string_view("\xFF" "0")), (std::vector<std::uint8_t>{240}));
-  EXPECT_EQ(HexToBytes(u"\u0130" "0"), (std::vector<std::uint8_t>{240}));
+  EXPECT_EQ(HexToBytes(std::string_view("\xFF"
+                                        "0")),
+            (std::vector<std::uint8_t>{240}));
+  EXPECT_EQ(HexToBytes(u"\u0130"
+                       "0"),
+            (std::vector<std::uint8_t>{240}));
   EXPECT_TRUE(HexToBytes(u"").empty());
 }
 
@@ -218,7 +242,13 @@ std::vector<std::string> HexTable() {
     }
   std::vector<std::string> table{every, "504B0304", "0a", "a0", "504", "", "0123456789ABCDEFabcdef"};
   const std::string mixed =
-      "0123456789ABCDEF\xFF" "0a9G/:@F" "FEDCBA9876543210" "504B0304" "\x80" "zZ" + every.substr(5000, 40);
+      "0123456789ABCDEF\xFF"
+      "0a9G/:@F"
+      "FEDCBA9876543210"
+      "504B0304"
+      "\x80"
+      "zZ" +
+      every.substr(5000, 40);
   for (std::size_t start = 0; start < 33; ++start)
     for (std::size_t length = 0; length <= 70 && start + length <= mixed.size(); ++length)
       table.push_back(mixed.substr(start, length));

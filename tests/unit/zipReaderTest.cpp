@@ -7,13 +7,13 @@
 #include <set>
 
 #include "install/zipFormat.h"
+#include "platform/appError.h"
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 #include "tests/support/fileLink.h"
 #include "tests/support/fileStamp.h"
 #include "tests/support/tempDir.h"
 #include "tools/zipWriter.h"
-#include "platform/appError.h"
-#include "platform/fileSystem.h"
-#include "platform/textCodec.h"
 
 using fsys::PathSep;
 using Bytes = std::vector<std::uint8_t>;
@@ -56,9 +56,7 @@ Bytes SampleArchive() {
   return writer.Finish();
 }
 
-void Save(const std::u16string& path, const Bytes& bytes) {
-  WriteAll(path, std::string(bytes.begin(), bytes.end()));
-}
+void Save(const std::u16string& path, const Bytes& bytes) { WriteAll(path, std::string(bytes.begin(), bytes.end())); }
 
 // Where the records of an archive of ours lie: the end record closes the file.
 std::size_t EndAt(const Bytes& zip) { return zip.size() - zip::EndRecord::kSize; }
@@ -109,7 +107,7 @@ TEST(ZipFormat, DosStampsRoundTripAndInvalidOnesAreRecognised) {
   EXPECT_TRUE(zip::IsValidDosStamp(s));
   EXPECT_EQ(zip::FromDosStamp(zip::ToDosStamp({2024, 1, 1, 8, 0, 7, 0})).Second, 6);  // two-second steps
 
-  const zip::DosStamp invalid[] = {{0, 0},                                       // month 0
+  const zip::DosStamp invalid[] = {{0, 0},                                                  // month 0
                                    {static_cast<std::uint16_t>(43 << 9 | 2 << 5 | 29), 0},  // 29/02/2023
                                    {static_cast<std::uint16_t>(44 << 9 | 4 << 5 | 31), 0},  // 31/04
                                    {static_cast<std::uint16_t>(44 << 9 | 1 << 5 | 1), 24 << 11},
@@ -245,32 +243,32 @@ TEST(ZipReader, AFailingEntryStopsTheExtractionWhereItIs) {
   const Bytes archive = writer.Finish();
 
   for (const std::uint32_t limit : kWholeLimits)
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SCOPED_TRACE(limit);
-    TempDir tmp;
-    Bytes zip = archive;
-    c.damage(zip);
-    Save(tmp / u"a.zip", zip);
-    const auto dest = tmp / u"dest";
-    fsys::MakeDir(dest);
-    if (c.folderInTheWay) fsys::MakeDir(Join(dest, u"trois.txt"));
-    try {
-      ZipReader reader(tmp / u"a.zip");
-      reader.SetWholeEntryLimit(limit);
-      reader.ExtractAll(dest);
-      ADD_FAILURE() << "no error";
-    } catch (const AppError& e) {
-      EXPECT_NE(e.Message().find(u"\"trois.txt\""), std::u16string::npos) << Utf16ToUtf8(e.Message());
-      EXPECT_NE(e.Message().find(c.error), std::u16string::npos) << Utf16ToUtf8(e.Message());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(limit);
+      TempDir tmp;
+      Bytes zip = archive;
+      c.damage(zip);
+      Save(tmp / u"a.zip", zip);
+      const auto dest = tmp / u"dest";
+      fsys::MakeDir(dest);
+      if (c.folderInTheWay) fsys::MakeDir(Join(dest, u"trois.txt"));
+      try {
+        ZipReader reader(tmp / u"a.zip");
+        reader.SetWholeEntryLimit(limit);
+        reader.ExtractAll(dest);
+        ADD_FAILURE() << "no error";
+      } catch (const AppError& e) {
+        EXPECT_NE(e.Message().find(u"\"trois.txt\""), std::u16string::npos) << Utf16ToUtf8(e.Message());
+        EXPECT_NE(e.Message().find(c.error), std::u16string::npos) << Utf16ToUtf8(e.Message());
+      }
+      for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(ReadAll(Join(dest, Utf8ToUtf16(names[i]))), std::string(contents[i].begin(), contents[i].end()))
+            << names[i];
+      EXPECT_EQ(Names(dest), (c.folderInTheWay ? std::set<std::u16string>{u"un.txt", u"deux.txt", u"trois.txt"}
+                                               : std::set<std::u16string>{u"un.txt", u"deux.txt"}));
+      EXPECT_EQ(fsys::IsDir(Join(dest, u"trois.txt")), c.folderInTheWay);
     }
-    for (std::size_t i = 0; i < 2; ++i)
-      EXPECT_EQ(ReadAll(Join(dest, Utf8ToUtf16(names[i]))), std::string(contents[i].begin(), contents[i].end()))
-          << names[i];
-    EXPECT_EQ(Names(dest), (c.folderInTheWay ? std::set<std::u16string>{u"un.txt", u"deux.txt", u"trois.txt"}
-                                             : std::set<std::u16string>{u"un.txt", u"deux.txt"}));
-    EXPECT_EQ(fsys::IsDir(Join(dest, u"trois.txt")), c.folderInTheWay);
-  }
 }
 
 TEST(ZipReader, LinkAtAnEntryPathIsNeverWrittenThrough) {
@@ -328,30 +326,45 @@ TEST(ZipReader, DamagedArchivesAreRefusedWithTheirError) {
   };
   const Case cases[] = {
       {"empty file", [](Bytes& z) { z.clear(); }, u"ce n'est pas une archive ZIP"},
-      {"not an archive", [](Bytes& z) { z = AsBytes("Bonjour, ceci n'est pas une archive."); }, u"ce n'est pas une archive ZIP"},
-      {"cut in the middle", [](Bytes& z) { z.resize(z.size() / 2); }, u"ce n'est pas une archive ZIP, ou elle est tronquée"},
-      {"end record cut", [](Bytes& z) { z.resize(z.size() - 5); }, u"ce n'est pas une archive ZIP, ou elle est tronquée"},
-      {"comment length beyond the end", [](Bytes& z) { zip::Put16(&z[EndAt(z) + E::CommentLength], 10); }, u"ce n'est pas une archive ZIP"},
+      {"not an archive", [](Bytes& z) { z = AsBytes("Bonjour, ceci n'est pas une archive."); },
+       u"ce n'est pas une archive ZIP"},
+      {"cut in the middle", [](Bytes& z) { z.resize(z.size() / 2); },
+       u"ce n'est pas une archive ZIP, ou elle est tronquée"},
+      {"end record cut", [](Bytes& z) { z.resize(z.size() - 5); },
+       u"ce n'est pas une archive ZIP, ou elle est tronquée"},
+      {"comment length beyond the end", [](Bytes& z) { zip::Put16(&z[EndAt(z) + E::CommentLength], 10); },
+       u"ce n'est pas une archive ZIP"},
       {"central directory outside the file",
        [](Bytes& z) { zip::Put32(&z[EndAt(z) + E::CentralOffset], static_cast<std::uint32_t>(z.size())); },
        u"son répertoire central sort du fichier"},
       {"central signature", [](Bytes& z) { z[CentralAt(z, 1)] ^= 0xFF; }, u"son répertoire central est endommagé"},
       {"more entries announced",
-       [](Bytes& z) { zip::Put16(&z[EndAt(z) + E::Entries], 4); zip::Put16(&z[EndAt(z) + E::EntriesOnDisk], 4); },
+       [](Bytes& z) {
+         zip::Put16(&z[EndAt(z) + E::Entries], 4);
+         zip::Put16(&z[EndAt(z) + E::EntriesOnDisk], 4);
+       },
        u"son répertoire central est endommagé"},
       {"fewer entries announced",
-       [](Bytes& z) { zip::Put16(&z[EndAt(z) + E::Entries], 2); zip::Put16(&z[EndAt(z) + E::EntriesOnDisk], 2); },
+       [](Bytes& z) {
+         zip::Put16(&z[EndAt(z) + E::Entries], 2);
+         zip::Put16(&z[EndAt(z) + E::EntriesOnDisk], 2);
+       },
        u"son répertoire central est endommagé"},
       {"name running past the directory", [](Bytes& z) { zip::Put16(&z[CentralAt(z, 2) + C::NameLength], 900); },
        u"son répertoire central est endommagé"},
       {"several volumes", [](Bytes& z) { zip::Put16(&z[EndAt(z) + E::Disk], 1); }, u"plusieurs volumes"},
       {"ZIP64 end record",
-       [](Bytes& z) { zip::Put16(&z[EndAt(z) + E::Entries], 0xFFFF); zip::Put16(&z[EndAt(z) + E::EntriesOnDisk], 0xFFFF); },
+       [](Bytes& z) {
+         zip::Put16(&z[EndAt(z) + E::Entries], 0xFFFF);
+         zip::Put16(&z[EndAt(z) + E::EntriesOnDisk], 0xFFFF);
+       },
        u"ZIP64"},
       {"ZIP64 sizes", [](Bytes& z) { SetBoth32(z, 1, L::Size, C::Size, 0xFFFFFFFF); }, u"ZIP64"},
       {"local signature", [](Bytes& z) { z[LocalAt(z, 1)] ^= 0xFF; }, u"son en-tête local est absent"},
       {"local header past the data",
-       [](Bytes& z) { zip::Put32(&z[CentralAt(z, 1) + C::LocalHeaderOffset], static_cast<std::uint32_t>(CentralAt(z, 0))); },
+       [](Bytes& z) {
+         zip::Put32(&z[CentralAt(z, 1) + C::LocalHeaderOffset], static_cast<std::uint32_t>(CentralAt(z, 0)));
+       },
        u"son en-tête local sort du fichier"},
       {"sizes disagree between the headers",
        [](Bytes& z) { zip::Put32(&z[LocalAt(z, 0) + L::CompressedSize], Central32(z, 0, C::CompressedSize) + 1); },
@@ -359,7 +372,9 @@ TEST(ZipReader, DamagedArchivesAreRefusedWithTheirError) {
       {"names disagree between the headers", [](Bytes& z) { z[LocalAt(z, 0) + zip::LocalHeader::kSize] = 'L'; },
        u"son en-tête local ne correspond pas au répertoire central"},
       {"data running into the central directory",
-       [](Bytes& z) { SetBoth32(z, 2, L::CompressedSize, C::CompressedSize, Central32(z, 2, C::CompressedSize) + 100); },
+       [](Bytes& z) {
+         SetBoth32(z, 2, L::CompressedSize, C::CompressedSize, Central32(z, 2, C::CompressedSize) + 100);
+       },
        u"ses données sortent du fichier"},
       {"unsupported method", [](Bytes& z) { SetBoth16(z, 0, L::Method, C::Method, 12); },
        u"méthode de compression non prise en charge (12)"},
@@ -367,7 +382,8 @@ TEST(ZipReader, DamagedArchivesAreRefusedWithTheirError) {
        u"méthode de compression non prise en charge (0)"},
       {"encrypted", [](Bytes& z) { SetBoth16(z, 1, L::Flags, C::Flags, zip::kFlagUtf8 | zip::kFlagEncrypted); },
        u"elle est chiffrée"},
-      {"data descriptor", [](Bytes& z) { SetBoth16(z, 1, L::Flags, C::Flags, zip::kFlagUtf8 | zip::kFlagDataDescriptor); },
+      {"data descriptor",
+       [](Bytes& z) { SetBoth16(z, 1, L::Flags, C::Flags, zip::kFlagUtf8 | zip::kFlagDataDescriptor); },
        u"descripteur de données"},
       {"other flag", [](Bytes& z) { SetBoth16(z, 1, L::Flags, C::Flags, zip::kFlagUtf8 | 0x0020); },
        u"indicateurs non pris en charge (0x0820)"},
@@ -380,8 +396,8 @@ TEST(ZipReader, DamagedArchivesAreRefusedWithTheirError) {
        u"elle donne moins d'octets que sa taille annoncée", false},
       {"size announced too small", [](Bytes& z) { SetBoth32(z, 2, L::Size, C::Size, Central32(z, 2, C::Size) - 1); },
        u"elle donne plus d'octets que sa taille annoncée", false},
-      {"invalid deflate block", [](Bytes& z) { z[DataAt(z, 0)] = 0xFF; },
-       u"ses données compressées sont endommagées", false},
+      {"invalid deflate block", [](Bytes& z) { z[DataAt(z, 0)] = 0xFF; }, u"ses données compressées sont endommagées",
+       false},
       {"deflate data cut short",
        [](Bytes& z) { SetBoth32(z, 2, L::CompressedSize, C::CompressedSize, Central32(z, 2, C::CompressedSize) / 2); },
        u"ses données compressées sont tronquées", false},
@@ -396,34 +412,33 @@ TEST(ZipReader, DamagedArchivesAreRefusedWithTheirError) {
        u"sa taille compressée ne correspond pas à ses données", false},
   };
   for (const std::uint32_t limit : kWholeLimits)
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SCOPED_TRACE(limit);
-    TempDir tmp;
-    Bytes zip = SampleArchive();
-    c.damage(zip);
-    Save(tmp / u"a.zip", zip);
-    const auto dest = tmp / u"dest";
-    try {
-      ZipReader reader(tmp / u"a.zip");
-      reader.SetWholeEntryLimit(limit);
-      reader.ExtractAll(dest);
-      ADD_FAILURE() << "no error";
-    } catch (const AppError& e) {
-      EXPECT_NE(e.Message().find(c.error), std::u16string::npos) << Utf16ToUtf8(e.Message());
-      EXPECT_NE(e.Message().find(u"\"" + (tmp / u"a.zip") + u"\""), std::u16string::npos) << Utf16ToUtf8(e.Message());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(limit);
+      TempDir tmp;
+      Bytes zip = SampleArchive();
+      c.damage(zip);
+      Save(tmp / u"a.zip", zip);
+      const auto dest = tmp / u"dest";
+      try {
+        ZipReader reader(tmp / u"a.zip");
+        reader.SetWholeEntryLimit(limit);
+        reader.ExtractAll(dest);
+        ADD_FAILURE() << "no error";
+      } catch (const AppError& e) {
+        EXPECT_NE(e.Message().find(c.error), std::u16string::npos) << Utf16ToUtf8(e.Message());
+        EXPECT_NE(e.Message().find(u"\"" + (tmp / u"a.zip") + u"\""), std::u16string::npos) << Utf16ToUtf8(e.Message());
+      }
+      EXPECT_EQ(Names(tmp.Path()),
+                (c.foundAtOpen ? std::set<std::u16string>{u"a.zip"} : std::set<std::u16string>{u"a.zip", u"dest"}));
     }
-    EXPECT_EQ(Names(tmp.Path()), (c.foundAtOpen ? std::set<std::u16string>{u"a.zip"}
-                                                : std::set<std::u16string>{u"a.zip", u"dest"}));
-  }
 }
 
 // An archive with a name that would leave the destination or name a device is refused
 // as a whole: not even the harmless entries before it are written.
 TEST(ZipReader, UnsafeNamesAreRefusedBeforeAnythingIsWritten) {
-  const char* unsafe[] = {"../evil.txt",  "Aide/../../evil.txt", "/evil.txt", "C:/evil.txt",
-                          "..\\evil.txt", "CON",                 "nul.txt",   "Aide/com1.log",
-                          "LPT9.txt",     "a:evil",              "evil. ",    "Aide//x"};
+  const char* unsafe[] = {"../evil.txt", "Aide/../../evil.txt", "/evil.txt", "C:/evil.txt", "..\\evil.txt", "CON",
+                          "nul.txt",     "Aide/com1.log",       "LPT9.txt",  "a:evil",      "evil. ",       "Aide//x"};
   for (const char* name : unsafe) {
     SCOPED_TRACE(name);
     TempDir tmp;

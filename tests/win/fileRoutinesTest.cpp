@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fileSystem.h"
 #include "tests/support/scriptedDialogs.h"
 #include "tests/support/tempDir.h"
-#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 
 namespace {

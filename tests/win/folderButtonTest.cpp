@@ -59,7 +59,7 @@ TEST(FolderButton, ShowsTheSymbolOfAFontThatHasItOrOurOwnFolder) {
       {nullptr, {}, false, 18},
       {u"Segoe UI Emoji", {U'A', U'\U0001F4C1'}, false, 19},  // the font lacks it
       {u"Segoe UI Emoji", {U'A', U'\U0001F4C2'}, true, 20},
-      {u"Segoe UI Symbol", {U'\U0001F4C2'}, true, 21},        // the face tried next
+      {u"Segoe UI Symbol", {U'\U0001F4C2'}, true, 21},  // the face tried next
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases.data()));
@@ -69,9 +69,7 @@ TEST(FolderButton, ShowsTheSymbolOfAFontThatHasItOrOurOwnFolder) {
       ASSERT_TRUE(font->Installed());
     }
     const std::vector<COLORREF> pixels = DrawnButton(c.PixelSize);
-    const auto count = [&](COLORREF colour) {
-      return std::count(pixels.begin(), pixels.end(), colour);
-    };
+    const auto count = [&](COLORREF colour) { return std::count(pixels.begin(), pixels.end(), colour); };
     const int middle = kHeight / 2 * kWidth + kWidth / 2;
     EXPECT_EQ(pixels[middle], kSymbolGrey) << "a symbol in the middle";
     if (c.SymbolFromFont) {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/appError.h"
 #include "tests/support/scriptedDialogs.h"
 #include "tests/support/testFont_win.h"
 #include "ui/form_win.h"
 #include "ui/pageStyle_win.h"
 #include "ui/taskbar_win.h"
 #include "util/utlDialogs.h"
-#include "platform/appError.h"
 
 namespace {
 constexpr int kButton = 101;
@@ -35,8 +35,7 @@ const PageLayout kLayout{u"Fenêtre d'essai", 200, 100, {}, kControls};
 // A form that writes its events to a log and runs a given action on each click.
 class LoggedForm final : public Form {
 public:
-  LoggedForm(std::string name, std::vector<std::string>& log)
-      : Form(kLayout), name_(std::move(name)), log_(log) {}
+  LoggedForm(std::string name, std::vector<std::string>& log) : Form(kLayout), name_(std::move(name)), log_(log) {}
 
   std::function<void()> OnClick;
   std::function<void()> OnFirstShow;
@@ -86,10 +85,10 @@ TEST(Form, APageClosingItsOpenerClosesFirstThenTheOpenerEnds) {
   opener->ShowModal();
   log.push_back("opener returned");
 
-  const std::vector<std::string> expected = {
-      "opener create", "opener show", "opener click 101", "page create", "page show",
-      "page click 101", "page handler done", "page close", "opener show", "page destroy",
-      "page gone", "opener close", "opener returned"};
+  const std::vector<std::string> expected = {"opener create",  "opener show",    "opener click 101",  "page create",
+                                             "page show",      "page click 101", "page handler done", "page close",
+                                             "opener show",    "page destroy",   "page gone",         "opener close",
+                                             "opener returned"};
   EXPECT_EQ(log, expected);
   EXPECT_FALSE(opener->Visible());
 }
@@ -227,8 +226,7 @@ TEST(Form, SemiBoldTextsTakeTheSemiboldFaceWhereTheSystemHasIt) {
     std::vector<std::string> log;
     FormPtr<LoggedForm> form(new LoggedForm("form", log));
     form->Create();
-    const auto font =
-        reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(form->Handle(), c.Id), WM_GETFONT, 0, 0));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(form->Handle(), c.Id), WM_GETFONT, 0, 0));
     LOGFONTW chosen{};
     ASSERT_TRUE(GetObjectW(font, sizeof chosen, &chosen));
     EXPECT_STREQ(chosen.lfFaceName, c.Face);

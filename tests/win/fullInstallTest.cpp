@@ -8,14 +8,14 @@
 #include "install/installRun.h"
 #include "install/uninstallRun.h"
 #include "install/zipReader.h"
+#include "platform/dataResource.h"
+#include "platform/fileSystem.h"
 #include "shell/defGlVar.h"
 #include "shell/folderChoice.h"
 #include "shell/startup.h"
 #include "tests/support/fileStamp.h"
 #include "tests/support/tempDir.h"
 #include "tests/support/winTestSupport_win.h"
-#include "platform/dataResource.h"
-#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 
@@ -37,7 +37,8 @@ std::vector<ZipEntry> PayloadEntries(const std::u16string& resource, const TempD
 void ExpectExtracted(const std::vector<ZipEntry>& entries, const std::u16string& folder) {
   for (const auto& entry : entries) {
     std::u16string path = folder + u"\\" + entry.Name;
-    for (auto& c : path) if (c == u'/') c = u'\\';
+    for (auto& c : path)
+      if (c == u'/') c = u'\\';
     ASSERT_TRUE(fsys::IsFile(path)) << std::string(path.begin(), path.end());
     EXPECT_EQ(ReadAll(path).size(), entry.Size);
     EXPECT_EQ(ReadFileStamp(path).Modified, entry.Modified);
@@ -58,7 +59,8 @@ TEST(FullInstall, InstallThenUninstallWithTheSystemServices) {
 
   // Registry: the per-user folders and the machine-wide values in the 32-bit view only.
   EXPECT_EQ(Text(*ReadRaw(RegRoot::CurrentUser, kKey, u"InstallDir")), s.InstallDir + u'\0');
-  EXPECT_EQ(Text(*ReadRaw(RegRoot::CurrentUser, kKey, u"ProjDir")), u"C:\\Données Orvelin\\Mes projets" + std::u16string(1, u'\0'));
+  EXPECT_EQ(Text(*ReadRaw(RegRoot::CurrentUser, kKey, u"ProjDir")),
+            u"C:\\Données Orvelin\\Mes projets" + std::u16string(1, u'\0'));
   const auto name = ReadRaw(RegRoot::LocalMachine, kKey, u"DisplayName");
   ASSERT_TRUE(name);
   EXPECT_EQ(name->Type, static_cast<DWORD>(REG_SZ));

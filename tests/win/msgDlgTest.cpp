@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/textCodec.h"
+#include "platform/wideText_win.h"
 #include "tests/support/importHook_win.h"
 #include "util/dpi_win.h"
-#include "platform/textCodec.h"
 #include "util/utlDialogs.h"
-#include "platform/wideText_win.h"
 
 namespace {
 constexpr int kIconId = 20;
@@ -43,7 +43,7 @@ struct BoxCase {
   LPCWSTR Icon;
   std::vector<Shown> Expected;  // left to right
   int DefaultId;
-  bool Closable;                // close box enabled
+  bool Closable;  // close box enabled
   Press Action;
   int Target;
   const char16_t* Answer;
@@ -67,11 +67,9 @@ struct Seen {
 // The system's description of an error, as the box's failure gives it.
 std::u16string SystemText(DWORD error) {
   wchar_t text[512] = {};
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                error, 0, text, 512, nullptr);
-  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
-                        text[length - 1] == L' '))
-    --length;
+  DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, 512, nullptr);
+  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ')) --length;
   return FromW(text, length);
 }
 
@@ -115,8 +113,7 @@ bool SameIcon(HWND iconControl, LPCWSTR expected) {
 HWND WaitForBox(const std::u16string& title, DWORD thread) {
   for (int attempt = 0; attempt < 200; ++attempt) {
     HWND box = FindWindowW(L"#32770", W(title));
-    if (box && GetWindowThreadProcessId(box, nullptr) == thread && IsWindowVisible(box))
-      return box;
+    if (box && GetWindowThreadProcessId(box, nullptr) == thread && IsWindowVisible(box)) return box;
     Sleep(50);
   }
   return nullptr;
@@ -135,11 +132,9 @@ Seen Look(HWND box, DWORD thread, LPCWSTR icon) {
     GetWindowRect(child, &rect);
     const int id = GetDlgCtrlID(child);
     buttons.push_back({rect.left, {id, TextOf(child)}});
-    if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-      seen.DefaultStyled.push_back(id);
+    if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) seen.DefaultStyled.push_back(id);
   }
-  std::sort(buttons.begin(), buttons.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& b : buttons) seen.Buttons.push_back(b.second);
 
   GUITHREADINFO gui{};
@@ -164,37 +159,83 @@ void Act(HWND box, DWORD thread, Press action, int target) {
   GetGUIThreadInfo(thread, &gui);
   HWND focused = gui.hwndFocus ? gui.hwndFocus : box;
   switch (action) {
-    case Press::Click: break;
-    case Press::Enter: PostMessageW(focused, WM_KEYDOWN, VK_RETURN, 0); return;
-    case Press::Escape: PostMessageW(focused, WM_KEYDOWN, VK_ESCAPE, 0); break;
-    case Press::CloseBox: PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case Press::Click:
+      break;
+    case Press::Enter:
+      PostMessageW(focused, WM_KEYDOWN, VK_RETURN, 0);
+      return;
+    case Press::Escape:
+      PostMessageW(focused, WM_KEYDOWN, VK_ESCAPE, 0);
+      break;
+    case Press::CloseBox:
+      PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
   }
   // Posted after the key or the close: it reaches the box only if that left it open.
   PostMessageW(GetDlgItem(box, target), BM_CLICK, 0, 0);
 }
 
 const std::vector<BoxCase> kCases = {
-    {u"YN", u"N", u"W", u"Avertissement", IDI_WARNING, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDNO,
-     false, Press::Enter, 0, u"N"},
-    {u"O", u"O", u"I", u"Informations", IDI_INFORMATION, {{IDOK, u"OK"}}, IDOK, true,
-     Press::Click, IDOK, u"O"},
-    {u"YN", u"Y", u"E", u"Erreur", IDI_ERROR, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDYES, false,
-     Press::Enter, 0, u"Y"},
-    {u"IRA", u"R", u"C", u"Confirmer", IDI_QUESTION,
-     {{IDABORT, u"Abandonner"}, {IDRETRY, u"Réessayer"}, {IDIGNORE, u"Ignorer"}}, IDRETRY, false,
-     Press::Click, IDIGNORE, u"I"},
-    {u"CNYN", u"C", u"X", u"Avertissement", IDI_WARNING,
-     {{IDYES, u"Oui"}, {IDNO, u"Non"}, {IDCANCEL, u"Annuler"}}, IDCANCEL, true, Press::Escape,
-     IDYES, u"C"},
+    {u"YN",
+     u"N",
+     u"W",
+     u"Avertissement",
+     IDI_WARNING,
+     {{IDYES, u"Oui"}, {IDNO, u"Non"}},
+     IDNO,
+     false,
+     Press::Enter,
+     0,
+     u"N"},
+    {u"O", u"O", u"I", u"Informations", IDI_INFORMATION, {{IDOK, u"OK"}}, IDOK, true, Press::Click, IDOK, u"O"},
+    {u"YN", u"Y", u"E", u"Erreur", IDI_ERROR, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDYES, false, Press::Enter, 0, u"Y"},
+    {u"IRA",
+     u"R",
+     u"C",
+     u"Confirmer",
+     IDI_QUESTION,
+     {{IDABORT, u"Abandonner"}, {IDRETRY, u"Réessayer"}, {IDIGNORE, u"Ignorer"}},
+     IDRETRY,
+     false,
+     Press::Click,
+     IDIGNORE,
+     u"I"},
+    {u"CNYN",
+     u"C",
+     u"X",
+     u"Avertissement",
+     IDI_WARNING,
+     {{IDYES, u"Oui"}, {IDNO, u"Non"}, {IDCANCEL, u"Annuler"}},
+     IDCANCEL,
+     true,
+     Press::Escape,
+     IDYES,
+     u"C"},
     // Without Cancel, Escape and the close box do nothing: the later click answers.
-    {u"YN", u"N", u"W", u"Avertissement", IDI_WARNING, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDNO,
-     false, Press::Escape, IDYES, u"Y"},
-    {u"YNA", u"Y", u"I", u"Informations", IDI_INFORMATION,
-     {{IDYES, u"Oui"}, {IDNO, u"Non"}, {IDABORT, u"Abandonner"}}, IDYES, false, Press::CloseBox,
-     IDABORT, u"A"},
+    {u"YN",
+     u"N",
+     u"W",
+     u"Avertissement",
+     IDI_WARNING,
+     {{IDYES, u"Oui"}, {IDNO, u"Non"}},
+     IDNO,
+     false,
+     Press::Escape,
+     IDYES,
+     u"Y"},
+    {u"YNA",
+     u"Y",
+     u"I",
+     u"Informations",
+     IDI_INFORMATION,
+     {{IDYES, u"Oui"}, {IDNO, u"Non"}, {IDABORT, u"Abandonner"}},
+     IDYES,
+     false,
+     Press::CloseBox,
+     IDABORT,
+     u"A"},
     // A box whose only button is OK answers OK to the close box.
-    {u"O", u"Y", u"", u"Avertissement", IDI_WARNING, {{IDOK, u"OK"}}, IDOK, true,
-     Press::CloseBox, IDOK, u"O"},
+    {u"O", u"Y", u"", u"Avertissement", IDI_WARNING, {{IDOK, u"OK"}}, IDOK, true, Press::CloseBox, IDOK, u"O"},
 };
 
 TEST(MessageBox, ShowsTheRequestedBoxAndAnswersThePressedButton) {
@@ -231,8 +272,8 @@ TEST(MessageBox, ShowsTheRequestedBoxAndAnswersThePressedButton) {
 
 // With an active window of the thread, the box belongs to it and stands over its middle.
 TEST(MessageBox, BelongsToTheActiveWindowAndStandsOverIt) {
-  HWND window = CreateWindowExW(0, L"STATIC", L"Fenêtre", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
-                                150, 600, 400, nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExW(0, L"STATIC", L"Fenêtre", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 150, 600, 400, nullptr,
+                                nullptr, nullptr, nullptr);
   ASSERT_TRUE(window);
   SetActiveWindow(window);
   const DWORD self = GetCurrentThreadId();
@@ -268,8 +309,7 @@ INT_PTR WINAPI RefusedDialog(HINSTANCE, LPCDLGTEMPLATEW, HWND, DLGPROC, LPARAM) 
 }
 
 TEST(MessageBox, ABoxTheSystemCannotMakeAnswersAsIfClosed) {
-  const ImportHook refuse("USER32.dll", "DialogBoxIndirectParamW",
-                          reinterpret_cast<void*>(&RefusedDialog));
+  const ImportHook refuse("USER32.dll", "DialogBoxIndirectParamW", reinterpret_cast<void*>(&RefusedDialog));
   ASSERT_TRUE(refuse.Installed());
   unshown.clear();
   const MessageFailureJournal previous =
@@ -283,8 +323,7 @@ TEST(MessageBox, ABoxTheSystemCannotMakeAnswersAsIfClosed) {
   EXPECT_TRUE(withCancel == u"C");
   EXPECT_TRUE(onlyOK == u"O");
   ASSERT_EQ(unshown.size(), 3u);
-  const std::u16string expected = u"Boîte de message non affichée. " +
-                                  SystemText(ERROR_NOT_ENOUGH_MEMORY) +
+  const std::u16string expected = u"Boîte de message non affichée. " + SystemText(ERROR_NOT_ENOUGH_MEMORY) +
                                   u" Message : « Réessayer ? », réponse « N ».";
   EXPECT_TRUE(unshown[0] == expected) << Utf16ToUtf8(unshown[0]);
 }
@@ -299,8 +338,7 @@ TEST(MessageBox, TakesThePlaceSuggestedForANewDpi) {
     HWND box = WaitForBox(u"Informations", self);
     if (!box) return;
     GetWindowRect(box, &before);
-    suggested = {40, 30, 40 + 2 * (before.right - before.left),
-                 30 + 2 * (before.bottom - before.top)};
+    suggested = {40, 30, 40 + 2 * (before.right - before.left), 30 + 2 * (before.bottom - before.top)};
     SendMessageW(box, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
     GetWindowRect(box, &after);
     GetClientRect(GetDlgItem(box, IDOK), &button);

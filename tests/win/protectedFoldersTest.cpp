@@ -10,13 +10,13 @@
 #include <algorithm>
 
 #include "install/uninstallRun.h"
+#include "platform/fileSystem.h"
+#include "platform/wideText_win.h"
 #include "shell/defGlVar.h"
 #include "shell/startup.h"
 #include "tests/support/tempDir.h"
 #include "tests/support/winTestSupport_win.h"
-#include "platform/fileSystem.h"
 #include "util/utlFiles.h"
-#include "platform/wideText_win.h"
 
 namespace {
 std::u16string Known(REFKNOWNFOLDERID id) {
@@ -46,8 +46,8 @@ std::vector<std::u16string> ProtectedFolders() {
       u"C:\\Users",
       u"C:\\Users\\Public",
   };
-  for (const KNOWNFOLDERID* id : {&FOLDERID_Profile, &FOLDERID_Desktop, &FOLDERID_Documents,
-                                  &FOLDERID_Downloads, &FOLDERID_RoamingAppData, &FOLDERID_LocalAppData})
+  for (const KNOWNFOLDERID* id : {&FOLDERID_Profile, &FOLDERID_Desktop, &FOLDERID_Documents, &FOLDERID_Downloads,
+                                  &FOLDERID_RoamingAppData, &FOLDERID_LocalAppData})
     folders.push_back(Known(*id));
   if (sizeof(void*) == 4) folders.push_back(u"C:\\Windows\\Sysnative");  // the 64-bit System32
   return folders;
@@ -78,16 +78,15 @@ TEST(ProtectedFolders, EveryNameOfASystemOrUserFolderIsProtected) {
   for (const std::u16string& folder : ProtectedFolders()) {
     ASSERT_TRUE(fsys::IsDir(folder)) << Narrow(folder);
     EXPECT_TRUE(fsys::IsProtectedFolder(folder)) << Narrow(folder);
-    for (const std::u16string& name : OtherNames(folder))
-      EXPECT_TRUE(fsys::IsProtectedFolder(name)) << Narrow(name);
+    for (const std::u16string& name : OtherNames(folder)) EXPECT_TRUE(fsys::IsProtectedFolder(name)) << Narrow(name);
   }
   for (const char16_t* root : {u"C:", u"c:\\", u"Z:\\", u"\\\\server\\share"})
     EXPECT_TRUE(fsys::IsProtectedFolder(root)) << Narrow(root);
 
   TempDir tmp;
   EXPECT_FALSE(fsys::IsProtectedFolder(tmp.Path()));
-  for (const char16_t* own : {u"C:\\Program Files (x86)\\Brasmoor", u"C:\\Program Files\\Brasmoor",
-                              u"C:\\Orvelin Projets"}) {
+  for (const char16_t* own :
+       {u"C:\\Program Files (x86)\\Brasmoor", u"C:\\Program Files\\Brasmoor", u"C:\\Orvelin Projets"}) {
     ForceDirs(own);
     EXPECT_FALSE(fsys::IsProtectedFolder(own)) << Narrow(own);
     DelDir(own);

@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "install/shortcut.h"
+#include "platform/fileSystem.h"
 #include "shell/defGlVar.h"
 #include "tests/support/tempDir.h"
 #include "tests/support/winTestSupport_win.h"
-#include "platform/fileSystem.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 #include "system/winSys.h"
 #include "tests/support/importHook_win.h"
 #include "tests/support/tempDir.h"
 #include "tests/support/winTestSupport_win.h"
-#include "platform/fileSystem.h"
-#include "platform/textCodec.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ protected:
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     std::u16string commandLine = u"\"" + path + u"\"";
-    ASSERT_TRUE(CreateProcessW(W(path), const_cast<wchar_t*>(W(commandLine)), nullptr, nullptr, FALSE, 0,
-                               nullptr, nullptr, &startup, &info));
+    ASSERT_TRUE(CreateProcessW(W(path), const_cast<wchar_t*>(W(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &info));
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     WaitUntilStarted();
@@ -126,8 +126,7 @@ TEST_F(WinSysProcesses, WithoutASnapshotTheCountIsZero) {
   wchar_t self[MAX_PATH];
   const std::u16string name = FileName(FromW(self, GetModuleFileNameW(nullptr, self, MAX_PATH)));
   {
-    const ImportHook refuse("KERNEL32.dll", "CreateToolhelp32Snapshot",
-                            reinterpret_cast<void*>(&NoSnapshot));
+    const ImportHook refuse("KERNEL32.dll", "CreateToolhelp32Snapshot", reinterpret_cast<void*>(&NoSnapshot));
     ASSERT_TRUE(refuse.Installed());
     EXPECT_EQ(sys.InstancesCount(name), 0);
   }
@@ -161,8 +160,7 @@ TEST_F(WinSysProcesses, ShellExecStartsByTypeAndOtherwiseNothing) {
   const std::u16string hidden = Copy(u"c", u"HiddenWaiter.exe");
 
   // ShellExecuteW creates the process before it returns: a start would show at once.
-  for (const int etype : {2, -1})
-    sys.ShellExec(ignored, etype);
+  for (const int etype : {2, -1}) sys.ShellExec(ignored, etype);
   EXPECT_EQ(sys.InstancesCount(u"NeverWaiter.exe"), 0);
 
   sys.ShellExec(opened, 1);

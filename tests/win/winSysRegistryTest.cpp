@@ -17,11 +17,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const std::u16string UserBase = u"Software\\OrvelinTests";           // below HKEY_CURRENT_USER
-const std::u16string MachineKey = u"Software\\OrvelinTestsWinSys";   // below HKEY_LOCAL_MACHINE
+const std::u16string UserBase = u"Software\\OrvelinTests";          // below HKEY_CURRENT_USER
+const std::u16string MachineKey = u"Software\\OrvelinTestsWinSys";  // below HKEY_LOCAL_MACHINE
 
-void PutRaw(std::uint32_t root, const std::u16string& path, const std::u16string& name, DWORD type,
-            const Bytes& data) {
+void PutRaw(std::uint32_t root, const std::u16string& path, const std::u16string& name, DWORD type, const Bytes& data) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(Root(root), W(path), 0, nullptr, 0, KEY_WRITE | View32, nullptr, &key, nullptr),
             ERROR_SUCCESS);
@@ -82,15 +81,13 @@ TEST_F(WinSysRegistry, ReadGivesEachTypeItsText) {
       {"text cut at its first null", REG_SZ, Utf16Bytes(std::u16string(u"ab\0cd\0", 6)), u"ab"},
       {"text without terminating null", REG_SZ, Utf16Bytes(u"xyz"), u"xyz"},
       {"text of an odd byte count", REG_SZ, {'a', 0, 'b', 0, 'c'}, u"ab"},
-      {"expandable text, not expanded", REG_EXPAND_SZ, Utf16Bytes(std::u16string(u"%TEMP%\\x\0", 9)),
-       u"%TEMP%\\x"},
+      {"expandable text, not expanded", REG_EXPAND_SZ, Utf16Bytes(std::u16string(u"%TEMP%\\x\0", 9)), u"%TEMP%\\x"},
       {"number 1", REG_DWORD, {1, 0, 0, 0}, u"1"},
       {"number 0xFFFFFFFF", REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}, u"-1"},
       {"number 0x80000000", REG_DWORD, {0, 0, 0, 0x80}, u"-2147483648"},
       {"number of 2 bytes", REG_DWORD, {1, 0}, u"01,00"},
       {"binary", REG_BINARY, {0x01, 0xAB}, u"01,AB"},
-      {"multi-string", REG_MULTI_SZ, Utf16Bytes(std::u16string(u"a\0b\0\0", 5)),
-       u"61,00,00,00,62,00,00,00,00,00"},
+      {"multi-string", REG_MULTI_SZ, Utf16Bytes(std::u16string(u"a\0b\0\0", 5)), u"61,00,00,00,62,00,00,00,00,00"},
       {"64-bit number", REG_QWORD, {8, 7, 6, 5, 4, 3, 2, 1}, u"08,07,06,05,04,03,02,01"},
       {"none", REG_NONE, {0xFF, 0x00}, u"FF,00"},
       {"empty text", REG_SZ, {}, u""},
@@ -179,8 +176,7 @@ TEST_F(WinSysRegistry, RemoveDeletesAKeyWithValuesOnlyAndLeavesAKeyWithASubkey) 
   EXPECT_TRUE(ReadRaw(RegRoot::CurrentUser, parent, u"Garde").has_value());
   EXPECT_TRUE(ReadRaw(RegRoot::CurrentUser, parent + u"\\Enfant", u"Garde").has_value());
 
-  EXPECT_EQ(ErrorOf([&] { sys.RemoveRegInfoKey(RegRoot::CurrentUser, UserBase + u"\\Absente"); }),
-            u"(no error)");
+  EXPECT_EQ(ErrorOf([&] { sys.RemoveRegInfoKey(RegRoot::CurrentUser, UserBase + u"\\Absente"); }), u"(no error)");
   EXPECT_EQ(ErrorOf([&] { sys.RemoveRegInfoKey(RegRoot::CurrentUser, u""); }), u"(no error)");
   EXPECT_TRUE(KeyPresent(RegRoot::CurrentUser, u"Software"));
 }
@@ -220,8 +216,7 @@ TEST_F(WinSysRegistry, RefusedWritesAndCreationsRaiseTheirErrors) {
 using QueryFn = LONG(WINAPI*)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
 QueryFn systemQuery = nullptr;
 std::u16string vanishingKey;
-LONG WINAPI QueryWhileTheValueGoes(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type,
-                                   LPBYTE data, LPDWORD size) {
+LONG WINAPI QueryWhileTheValueGoes(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
   if (data) RegDeleteKeyValueW(HKEY_CURRENT_USER, W(vanishingKey), name);
   return systemQuery(key, name, reserved, type, data, size);
 }
@@ -230,8 +225,7 @@ TEST_F(WinSysRegistry, AReadThatFailsAfterTheValueWasFoundRaisesItsError) {
   vanishingKey = UserBase;
   PutRaw(RegRoot::CurrentUser, UserBase, u"InstallDir", REG_SZ, Utf16Bytes(u"C:\\Brasmoor"));
   {
-    const ImportHook hook("ADVAPI32.dll", "RegQueryValueExW",
-                          reinterpret_cast<void*>(&QueryWhileTheValueGoes));
+    const ImportHook hook("ADVAPI32.dll", "RegQueryValueExW", reinterpret_cast<void*>(&QueryWhileTheValueGoes));
     ASSERT_TRUE(hook.Installed());
     systemQuery = hook.Original<QueryFn>();
     EXPECT_EQ(ErrorOf([&] { sys.GetRegInfoValue(RegRoot::CurrentUser, UserBase, u"InstallDir"); }),
