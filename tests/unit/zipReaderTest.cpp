@@ -156,6 +156,21 @@ TEST(ZipFormat, EntryNamesThatStayBelowTheDestination) {
   for (const auto& [name, fault] : cases) EXPECT_EQ(zip::CheckEntryName(name), fault) << name;
 }
 
+namespace {
+// The reader's error for the archive extracted into dest under that bound; empty when
+// it extracts (which these tests count as a fault).
+std::u16string ExtractionError(const std::u16string& archive, const std::u16string& dest, std::uint32_t limit) {
+  try {
+    ZipReader reader(archive);
+    reader.SetWholeEntryLimit(limit);
+    reader.ExtractAll(dest);
+  } catch (const AppError& e) {
+    return e.Message();
+  }
+  return u"";
+}
+}  // namespace
+
 // The bounds of the whole-entry path under which the reader is tested: the product's
 // (every sample entry whole), none (every entry streams through zlib, as the reader
 // always did) and one between (the large entry streams, the small ones go whole).
@@ -253,15 +268,9 @@ TEST(ZipReader, AFailingEntryStopsTheExtractionWhereItIs) {
       const auto dest = tmp / u"dest";
       fsys::MakeDir(dest);
       if (c.folderInTheWay) fsys::MakeDir(Join(dest, u"trois.txt"));
-      try {
-        ZipReader reader(tmp / u"a.zip");
-        reader.SetWholeEntryLimit(limit);
-        reader.ExtractAll(dest);
-        ADD_FAILURE() << "no error";
-      } catch (const AppError& e) {
-        EXPECT_NE(e.Message().find(u"\"trois.txt\""), std::u16string::npos) << Utf16ToUtf8(e.Message());
-        EXPECT_NE(e.Message().find(c.error), std::u16string::npos) << Utf16ToUtf8(e.Message());
-      }
+      const std::u16string error = ExtractionError(tmp / u"a.zip", dest, limit);
+      EXPECT_NE(error.find(u"\"trois.txt\""), std::u16string::npos) << Utf16ToUtf8(error);
+      EXPECT_NE(error.find(c.error), std::u16string::npos) << Utf16ToUtf8(error);
       for (std::size_t i = 0; i < 2; ++i)
         EXPECT_EQ(ReadAll(Join(dest, Utf8ToUtf16(names[i]))), std::string(contents[i].begin(), contents[i].end()))
             << names[i];
@@ -420,15 +429,9 @@ TEST(ZipReader, DamagedArchivesAreRefusedWithTheirError) {
       c.damage(zip);
       Save(tmp / u"a.zip", zip);
       const auto dest = tmp / u"dest";
-      try {
-        ZipReader reader(tmp / u"a.zip");
-        reader.SetWholeEntryLimit(limit);
-        reader.ExtractAll(dest);
-        ADD_FAILURE() << "no error";
-      } catch (const AppError& e) {
-        EXPECT_NE(e.Message().find(c.error), std::u16string::npos) << Utf16ToUtf8(e.Message());
-        EXPECT_NE(e.Message().find(u"\"" + (tmp / u"a.zip") + u"\""), std::u16string::npos) << Utf16ToUtf8(e.Message());
-      }
+      const std::u16string error = ExtractionError(tmp / u"a.zip", dest, limit);
+      EXPECT_NE(error.find(c.error), std::u16string::npos) << Utf16ToUtf8(error);
+      EXPECT_NE(error.find(u"\"" + (tmp / u"a.zip") + u"\""), std::u16string::npos) << Utf16ToUtf8(error);
       EXPECT_EQ(Names(tmp.Path()),
                 (c.foundAtOpen ? std::set<std::u16string>{u"a.zip"} : std::set<std::u16string>{u"a.zip", u"dest"}));
     }
