@@ -113,7 +113,6 @@ void Form::RunAside(const std::function<void()>& work, const std::function<void(
   const Event done(true), asked(false);
   AskedOnWindowThread questions(asked.Get());
   std::exception_ptr failure;
-  running_ = true;
   std::thread runner([&] {
     // The shell-link object of the shortcuts wants COM on the thread that uses it.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -125,6 +124,7 @@ void Form::RunAside(const std::function<void()>& work, const std::function<void(
     if (SUCCEEDED(com)) CoUninitialize();
     SetEvent(done.Get());
   });
+  running_ = true;  // only once the thread runs: a thread that cannot start leaves the page as it was
   const HANDLE handles[] = {done.Get(), asked.Get()};
   for (;;) {
     const DWORD woke = MsgWaitForMultipleObjectsEx(2, handles, kTick, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
