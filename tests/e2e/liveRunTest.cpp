@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,10 +48,19 @@ private:
   std::thread thread_;
 };
 
-int BarPosition(HWND bar) {
+// The bar's position; nothing once its window has gone.
+std::optional<int> BarPosition(HWND bar) {
   DWORD_PTR position = 0;
-  SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 1000, &position);
+  if (!SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 1000, &position)) return std::nullopt;
   return static_cast<int>(position);
+}
+
+// The positions read until the program ends, every 100 ms.
+std::vector<int> PositionsUntilExit(Process& program, HWND bar) {
+  std::vector<int> positions;
+  while (!program.WaitExit(100))
+    if (const auto position = BarPosition(bar)) positions.push_back(*position);
+  return positions;
 }
 }  // namespace
 
@@ -68,8 +78,8 @@ TEST_F(LiveRun, ThePageAnswersShowsItsProgressAndIgnoresTheUserUntilTheEnd) {
   bool triedTheUsersWays = false;
   const DWORD begin = GetTickCount();
   while (!IsFinished(install) && GetTickCount() - begin < kRunLimit) {
-    positions.push_back(BarPosition(bar));
-    if (!triedTheUsersWays && positions.back() > 0) {
+    if (const auto position = BarPosition(bar)) positions.push_back(*position);
+    if (!triedTheUsersWays && !positions.empty() && positions.back() > 0) {
       triedTheUsersWays = true;
       // The close box, a mouse click on a box and Escape: none has any effect.
       PressCloseBox(install);
@@ -96,7 +106,7 @@ TEST_F(LiveRun, ThePageAnswersShowsItsProgressAndIgnoresTheUserUntilTheEnd) {
   // The bar moved forward while the run went on, and is full at the end.
   EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
   EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [](int p) { return p > 0 && p < 1000; }));
-  EXPECT_EQ(BarPosition(bar), 1000);
+  EXPECT_EQ(BarPosition(bar), std::optional<int>(1000));
   EXPECT_TRUE(IsChecked(Control(install, cbInstDoss))) << "the click on the box was dropped";
   EXPECT_TRUE(IsShown(install)) << "the close box did nothing";
   SaveScreenshot(install, u"install-finished-with-progress");
@@ -120,8 +130,7 @@ TEST_F(LiveRun, PassiveRunsShowTheirProgressWithoutButtons) {
       GetClassNameW(child, name, 32);
       EXPECT_NE(lstrcmpiW(name, L"Button"), 0) << "a button in the window";
     }
-    std::vector<int> positions;
-    while (!setup.WaitExit(100)) positions.push_back(BarPosition(Control(window, pbInst)));
+    const std::vector<int> positions = PositionsUntilExit(setup, Control(window, pbInst));
     EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [](int p) { return p > 0 && p < 1000; }));
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
