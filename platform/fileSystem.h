@@ -56,9 +56,17 @@ std::optional<VolumeSpace> SpaceOf(const std::u16string& folder);
 std::optional<std::uint64_t> FileSize(const std::u16string& path);
 
 bool MakeDir(const std::u16string& path);  // one level; false when it fails
-// Gives the folder `from` (itself: refused when it is a link) the full path `to`, where
-// nothing may lie yet; false when refused.
-bool RenameDir(const std::u16string& from, const std::u16string& to);
+
+// How a rename went: done; refused because another program holds the entry open (for a
+// folder, an entry inside it), which may pass; or refused for good.
+enum class RenameResult { Done, InUse, Refused };
+// Gives the file or folder `from` (itself, never what a link there names; reached from
+// `within` through no link) the full path `to` on the same volume, where nothing may lie
+// yet. A link in place of `from` is refused.
+RenameResult Rename(const std::u16string& from, const std::u16string& to, const std::u16string& within = {});
+// Asks the system to delete the file or empty folder when it next starts, for what a
+// running program keeps open; false where the system cannot.
+bool RemoveAtRestart(const std::u16string& path);
 // False when refused, when there is no such entry, or when it is reached through a link.
 bool RemoveFile(const std::u16string& path, const std::u16string& within = {});
 // An empty folder, or a link to a folder (the link goes, not what it names).
@@ -110,6 +118,9 @@ public:
   // attributes: false when the system refuses.
   bool SetTimes(const LocalDateTime& t);
   bool SetDosAttributes(std::uint32_t dosAttributes);
+  // Writes what the system still holds of the file to the disk, so that it survives a
+  // power cut; an error when it cannot.
+  void Flush();
   void Close();  // explicit close, reporting a failure
   // Deletes the open file itself, whatever its path names by now, and closes it; false
   // when the system refuses (the file is closed all the same).

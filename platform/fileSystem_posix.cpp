@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -107,13 +108,19 @@ std::optional<std::uint64_t> FileSize(const std::u16string& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool RenameDir(const std::u16string& from, const std::u16string& to) {
+RenameResult Rename(const std::u16string& from, const std::u16string& to, const std::u16string& within) {
   const std::string source = Native(from), target = Native(to);
   struct stat st {};
-  if (::lstat(source.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  if (::lstat(target.c_str(), &st) == 0 || errno != ENOENT) return false;
-  return ::rename(source.c_str(), target.c_str()) == 0;
+  if (::lstat(source.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || !ReachedFrom(source, within))
+    return RenameResult::Refused;
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return RenameResult::Done;
+  if (errno != EINVAL && errno != ENOSYS) return RenameResult::Refused;
+  // A file system that cannot refuse to replace: nothing may lie at the target.
+  if (::lstat(target.c_str(), &st) == 0 || errno != ENOENT) return RenameResult::Refused;
+  return ::rename(source.c_str(), target.c_str()) == 0 ? RenameResult::Done : RenameResult::Refused;
 }
+
+bool RemoveAtRestart(const std::u16string&) { return false; }
 
 bool RemoveFile(const std::u16string& path, const std::u16string& within) {
   struct stat st {};
@@ -279,6 +286,10 @@ bool File::SetDosAttributes(std::uint32_t dosAttributes) {
   struct stat st {};
   const int fd = static_cast<int>(handle_);
   return ::fstat(fd, &st) == 0 && ::fchmod(fd, WithDosAttributes(st.st_mode, dosAttributes)) == 0;
+}
+
+void File::Flush() {
+  if (::fsync(static_cast<int>(handle_)) != 0) ThrowFileError(FileOperation::Write, path_, Cause(errno));
 }
 
 void File::Close() {

@@ -141,6 +141,7 @@ bool ReachedFrom(HANDLE h, const std::u16string& full, const std::u16string& wit
 struct Entry {
   ScopedHandle Handle;
   bool Missing = false;    // nothing lies there
+  DWORD Error = 0;         // the system's error when it cannot be opened
   std::u16string Failure;  // the cause when it cannot be opened or is reached through a link
 };
 
@@ -150,9 +151,9 @@ Entry OpenEntry(const std::u16string& full, const std::u16string& within, DWORD 
       ScopedHandle(CreateFileW(W(Long(full)), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!entry.Handle) {
-    const DWORD error = GetLastError();
-    entry.Missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-    if (!entry.Missing) entry.Failure = SystemErrorText(error);
+    entry.Error = GetLastError();
+    entry.Missing = entry.Error == ERROR_FILE_NOT_FOUND || entry.Error == ERROR_PATH_NOT_FOUND;
+    if (!entry.Missing) entry.Failure = SystemErrorText(entry.Error);
   } else if (!ReachedFrom(entry.Handle.Get(), full, within)) {
     entry.Handle = ScopedHandle();
     entry.Failure = kReachedThroughLink;
@@ -347,12 +348,16 @@ std::optional<std::uint64_t> FileSize(const std::u16string& path) {
   return std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
 }
 
-bool RenameDir(const std::u16string& from, const std::u16string& to) {
-  // The folder itself is renamed through a handle on it: a link put in its place is
-  // refused, never followed.
-  Entry entry = OpenEntry(FullPath(from), {}, DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES);
-  const auto kind = entry.Handle ? KindOf(entry.Handle.Get()) : std::nullopt;
-  if (!kind || !kind->Directory || kind->Link) return false;
+namespace {
+// Held open by another program that does not share deletion; for a folder, the system
+// answers so when an entry inside it is held open.
+RenameResult RefusalOf(DWORD error, bool folder) {
+  const bool inUse =
+      error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || (folder && error == ERROR_ACCESS_DENIED);
+  return inUse ? RenameResult::InUse : RenameResult::Refused;
+}
+
+bool RenameHandle(HANDLE h, const std::u16string& to) {
   const std::wstring target = reinterpret_cast<const wchar_t*>(Long(to).c_str());
   std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -360,7 +365,29 @@ bool RenameDir(const std::u16string& from, const std::u16string& to) {
   rename->RootDirectory = nullptr;
   rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
   std::copy(target.begin(), target.end(), rename->FileName);
-  return SetFileInformationByHandle(entry.Handle.Get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) != 0;
+  return SetFileInformationByHandle(h, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) != 0;
+}
+}  // namespace
+
+RenameResult Rename(const std::u16string& from, const std::u16string& to, const std::u16string& within) {
+  // The entry itself is renamed through a handle on it: a link put in its place is
+  // refused, never followed.
+  const std::u16string source = FullPath(from), target = FullPath(to);
+  Entry entry = OpenEntry(source, within, DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES);
+  if (!entry.Handle) return RefusalOf(entry.Error, IsDir(source));
+  const auto kind = KindOf(entry.Handle.Get());
+  if (!kind || kind->Link) return RenameResult::Refused;
+  if (!RenameHandle(entry.Handle.Get(), target)) return RefusalOf(GetLastError(), kind->Directory);
+  // Where it landed: a link on the way to `to` would have led it elsewhere; it goes back.
+  if (!ReachedFrom(entry.Handle.Get(), target, {})) {
+    RenameHandle(entry.Handle.Get(), source);
+    return RenameResult::Refused;
+  }
+  return RenameResult::Done;
+}
+
+bool RemoveAtRestart(const std::u16string& path) {
+  return MoveFileExW(W(Long(FullPath(path))), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
 bool RemoveFile(const std::u16string& path, const std::u16string& within) {
@@ -540,6 +567,11 @@ bool File::SetTimes(const LocalDateTime& t) {
 }
 
 bool File::SetDosAttributes(std::uint32_t dosAttributes) { return SetAttributesOf(AsHandle(handle_), dosAttributes); }
+
+void File::Flush() {
+  if (!FlushFileBuffers(AsHandle(handle_)))
+    ThrowFileError(FileOperation::Write, path_, SystemErrorText(GetLastError()));
+}
 
 void File::Close() {
   const std::intptr_t h = std::exchange(handle_, -1);

@@ -7,6 +7,10 @@ std::u16string GenSys::GetRegInfoValue(std::uint32_t, const std::u16string&, con
 void GenSys::SetRegInfoStr(std::uint32_t, const std::u16string&, const std::u16string&, const std::u16string&) {}
 void GenSys::SetRegInfoInt(std::uint32_t, const std::u16string&, const std::u16string&, std::int32_t) {}
 void GenSys::RemoveRegInfoKey(std::uint32_t, const std::u16string&) {}
+std::optional<RegValue> GenSys::GetRegValue(std::uint32_t, const std::u16string&, const std::u16string&) {
+  return std::nullopt;
+}
+void GenSys::SetRegValue(std::uint32_t, const std::u16string&, const std::u16string&, const std::optional<RegValue>&) {}
 std::u16string GenSys::FileVersion(const std::u16string&, bool) { return u""; }
 std::int32_t GenSys::InstancesCount(const std::u16string&) { return 0; }
 void GenSys::MemInfos(std::uint64_t& Total, std::uint64_t& Avail, std::uint64_t& Used) { Total = Avail = Used = 0; }

@@ -120,27 +120,46 @@ void WinSys::ValidateRegInfoKey(std::uint32_t Root, const std::u16string& KeyPat
   if (!CreateKey(Root, KeyPath, KEY_ALL_ACCESS)) throw AppError(FillIn(KeyCreationFailed, KeyPath));
 }
 
-std::u16string WinSys::GetRegInfoValue(std::uint32_t Root, const std::u16string& KeyPath,
-                                       const std::u16string& ValName) {
-  if (!KeyExists(Root, KeyPath)) return u"";
+std::optional<RegValue> WinSys::GetRegValue(std::uint32_t Root, const std::u16string& KeyPath,
+                                            const std::u16string& ValName) {
+  if (!KeyExists(Root, KeyPath)) return std::nullopt;
   const ScopedKey key = OpenKey(Root, KeyPath, KEY_READ);
-  if (!key) return u"";
+  if (!key) return std::nullopt;
 
   DWORD type = 0, size = 0;
   if (RegQueryValueExW(key.Get(), W(ValName), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-    return u"";  // no such value
+    return std::nullopt;  // no such value
   // The data may grow between the size query and the read: read again with the size
   // the registry answers, for as long as it grows.
-  std::vector<std::uint8_t> data;
-  LONG status = ERROR_MORE_DATA;
-  while (status == ERROR_MORE_DATA && size > data.size()) {
-    data.resize(size);
-    status = RegQueryValueExW(key.Get(), W(ValName), nullptr, &type, data.data(), &size);
+  RegValue value{type, {}};
+  LONG status = size == 0 ? ERROR_SUCCESS : ERROR_MORE_DATA;
+  while (status == ERROR_MORE_DATA && size > value.Data.size()) {
+    value.Data.resize(size);
+    status = RegQueryValueExW(key.Get(), W(ValName), nullptr, &type, value.Data.data(), &size);
   }
-  if (data.empty()) return u"";
   if (status != ERROR_SUCCESS) throw AppError(FillIn(ValueReadFailed, ValName));
-  data.resize(std::min<std::size_t>(size, data.size()));
-  return RegValueText(KindOf(type), data);
+  value.Type = type;
+  value.Data.resize(std::min<std::size_t>(size, value.Data.size()));
+  return value;
+}
+
+std::u16string WinSys::GetRegInfoValue(std::uint32_t Root, const std::u16string& KeyPath,
+                                       const std::u16string& ValName) {
+  const std::optional<RegValue> value = GetRegValue(Root, KeyPath, ValName);
+  if (!value || value->Data.empty()) return u"";
+  return RegValueText(KindOf(value->Type), value->Data);
+}
+
+void WinSys::SetRegValue(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                         const std::optional<RegValue>& Value) {
+  if (Value) {
+    StoreValue(Root, KeyPath, ValName, Value->Type, Value->Data.data(), Value->Data.size());
+    return;
+  }
+  if (!KeyExists(Root, KeyPath)) return;  // no key, no value
+  const ScopedKey key = OpenKey(Root, KeyPath, KEY_SET_VALUE);
+  const LONG status = key ? RegDeleteValueW(key.Get(), W(ValName)) : ERROR_ACCESS_DENIED;
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) throw AppError(FillIn(ValueWriteFailed, ValName));
 }
 
 void WinSys::SetRegInfoStr(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,

@@ -15,6 +15,10 @@ public:
   void SetRegInfoInt(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
                      std::int32_t Value) override;
   void RemoveRegInfoKey(std::uint32_t Root, const std::u16string& KeyPath) override;
+  std::optional<RegValue> GetRegValue(std::uint32_t Root, const std::u16string& KeyPath,
+                                      const std::u16string& ValName) override;
+  void SetRegValue(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                   const std::optional<RegValue>& Value) override;
   std::u16string FileVersion(const std::u16string& Path, bool IncBuild) override;
   std::int32_t InstancesCount(const std::u16string& prog) override;
   void MemInfos(std::uint64_t& Total, std::uint64_t& Avail, std::uint64_t& Used) override;

@@ -72,6 +72,49 @@ void MemoryRegistry::RemoveRegInfoKey(std::uint32_t Root, const std::u16string& 
   if (!hasSubkey) keys_.erase(key);
 }
 
+namespace {
+constexpr std::uint32_t kText = 1, kNumber = 4;  // REG_SZ, REG_DWORD
+}  // namespace
+
+std::optional<RegValue> MemoryRegistry::GetRegValue(std::uint32_t Root, const std::u16string& KeyPath,
+                                                    const std::u16string& ValName) {
+  const Data* data = Find(Root, KeyPath, ValName);
+  if (!data) return std::nullopt;
+  RegValue value;
+  if (const auto* text = std::get_if<std::u16string>(data)) {
+    value.Type = kText;
+    for (const char16_t c : *text + u'\0') {
+      value.Data.push_back(static_cast<std::uint8_t>(c));
+      value.Data.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+  } else {
+    value.Type = kNumber;
+    const auto bits = static_cast<std::uint32_t>(std::get<std::int32_t>(*data));
+    for (int shift = 0; shift < 32; shift += 8) value.Data.push_back(static_cast<std::uint8_t>(bits >> shift));
+  }
+  return value;
+}
+
+void MemoryRegistry::SetRegValue(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                                 const std::optional<RegValue>& Value) {
+  if (!Value) {
+    const auto key = keys_.find(Id(Root, KeyPath));
+    if (key != keys_.end()) key->second.erase(Fold(ValName));
+    return;
+  }
+  const std::vector<std::uint8_t>& bytes = Value->Data;
+  if (Value->Type == kNumber && bytes.size() == 4) {
+    Store(Root, KeyPath, ValName,
+          static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24));
+  } else if (Value->Type == kText) {
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) text += static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8);
+    Store(Root, KeyPath, ValName, text.substr(0, text.find(u'\0')));
+  } else {
+    throw AppError(FillIn(ValueWriteFailed, ValName));
+  }
+}
+
 std::int32_t MemoryRegistry::InstancesCount(const std::u16string& prog) {
   const auto found = Running.find(prog);
   return found == Running.end() ? 0 : found->second;
@@ -89,4 +132,18 @@ const MemoryRegistry::Data* MemoryRegistry::Find(std::uint32_t Root, const std::
 std::size_t MemoryRegistry::ValueCount(std::uint32_t Root, const std::u16string& KeyPath) const {
   const auto key = keys_.find(Id(Root, KeyPath));
   return key == keys_.end() ? 0 : key->second.size();
+}
+
+std::u16string MemoryRegistry::Dump() const {
+  std::u16string dump;
+  for (const auto& [id, values] : keys_) {
+    const std::string root = std::to_string(id.Root);
+    dump += std::u16string(root.begin(), root.end()) + u"\\" + id.Path + u"\n";
+    for (const auto& [name, data] : values) {
+      const std::u16string* text = std::get_if<std::u16string>(&data);
+      const std::string number = text ? "" : std::to_string(std::get<std::int32_t>(data));
+      dump += u"  " + name + u"=" + (text ? *text : std::u16string(number.begin(), number.end())) + u"\n";
+    }
+  }
+  return dump;
 }

@@ -22,6 +22,11 @@ public:
   void SetRegInfoInt(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
                      std::int32_t Value) override;
   void RemoveRegInfoKey(std::uint32_t Root, const std::u16string& KeyPath) override;
+  // Texts (REG_SZ) and numbers (REG_DWORD) only.
+  std::optional<RegValue> GetRegValue(std::uint32_t Root, const std::u16string& KeyPath,
+                                      const std::u16string& ValName) override;
+  void SetRegValue(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName,
+                   const std::optional<RegValue>& Value) override;
   std::int32_t InstancesCount(const std::u16string& prog) override;
 
   // The processes that run, by executable name (exact, case-sensitive).
@@ -32,6 +37,8 @@ public:
   // The stored data of a value, if any (for checks).
   const Data* Find(std::uint32_t Root, const std::u16string& KeyPath, const std::u16string& ValName) const;
   std::size_t ValueCount(std::uint32_t Root, const std::u16string& KeyPath) const;
+  // Every key and value, one line each: two registries compared whole.
+  std::u16string Dump() const;
 
 private:
   using Values = std::map<std::u16string, Data>;  // by folded name
