@@ -15,22 +15,21 @@
 #include "install/payload.h"
 #include "platform/appError.h"
 #include "platform/fileSystem.h"
-#include "shell/defGlVar.h"
 #include "util/utlFiles.h"
 
 int wmain(int argc, wchar_t** argv) {
   const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
-  InstallSettings.WorkDir = fsys::CurrentDir();
+  const std::u16string here = fsys::CurrentDir();
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   std::vector<double> times;
   for (int r = 0; r < runs; ++r) {
-    const std::u16string dest = InstallSettings.WorkDir + u"\\payload-timer-" + std::u16string(1, u'0' + r % 10);
+    const std::u16string dest = here + u"\\payload-timer-" + std::u16string(1, u'0' + r % 10);
     DelDir(dest);
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
     try {
-      ExtractPayload(u"Resource_1", u"Prog", dest);
+      ExtractPayload(u"Resource_1", dest);
     } catch (const AppError& e) {
       std::fprintf(stderr, "ExtractPayload failed\n");
       return 1;

@@ -1,18 +1,18 @@
-// Times the unpacking of the program payload (Resource_1) step by step, and the whole
-// ExtractPayload against Info-ZIP unzip, bsdtar, 7-Zip and Python's zipfile extracting
-// the same archive in the same run, with every ratio in one table; reports the peak
-// memory of ExtractPayload; then the growth: time and peak memory of ExtractPayload on
-// the sample and on larger generated archives of incompressible data.
+// Times the unpacking of the program payload (Resource_1) step by step, ExtractPayload and
+// the whole install run of the program files (the check, then the transaction: staged,
+// committed, finished) against Info-ZIP unzip, bsdtar, 7-Zip and Python's zipfile
+// extracting the same archive in the same run, with every ratio in one table; reports the
+// peak memory of ExtractPayload; then the growth: time and peak memory of ExtractPayload
+// on the sample and on larger generated archives of incompressible data.
 //
 //   payload_bench [RESOURCE_FOLDER] [--runs N] [--growth MB,MB,...]
 //
 // The hexadecimal text is read from a memory-mapped file, as the program reads its
 // resource from its mapped image. Every figure is the median of the runs; every
 // extraction goes to a fresh folder. The whole ExtractPayload runs in a process of its
-// own (the test tool extract_payload), so that its peak memory is its own, and so do
-// the peers. Processes are started by a small helper process of the benchmark (this
-// program again, with --measure), so that the peak memory of each is its own and not
-// that of the benchmark, which a child started from it inherits as its starting figure.
+// own (the test tool extract_payload), so does the install run, and so do the peers. Processes are started by a small
+// helper process of the benchmark (this program again, with --measure), so that the peak memory of each is its own and
+// not that of the benchmark, which a child started from it inherits as its starting figure.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -208,16 +208,19 @@ struct WholeRuns {
   long peakKiB = 0;
 };
 
-// ExtractPayload of a resource folder's Resource_1, in processes of its own.
-std::optional<WholeRuns> RunExtractPayload(Launcher& launcher, Scratch& scratch, const std::string& folder, int runs) {
+// ExtractPayload of a resource folder's Resource_1, or the whole install run of it, in
+// processes of its own.
+enum class Whole { ExtractPayload, InstallRun };
+std::optional<WholeRuns> RunWhole(Launcher& launcher, Scratch& scratch, const std::string& folder, int runs,
+                                  Whole what) {
   std::vector<double> wall, cpu;
   WholeRuns result;
   for (int r = 0; r < runs; ++r) {
-    const std::string work = scratch.Fresh(), dest = scratch.Fresh();
-    fsys::MakeDir(Utf8ToUtf16(work));
-    const ProcessRun run = launcher.Run({ORVELIN_EXTRACT_PAYLOAD, folder, "Resource_1", work, dest});
-    DelDir(Utf8ToUtf16(work));
-    DelDir(Utf8ToUtf16(dest));
+    const std::string dest = scratch.Fresh();
+    const ProcessRun run = what == Whole::InstallRun
+                               ? launcher.Run({ORVELIN_EXTRACT_PAYLOAD, "--install", folder, dest})
+                               : launcher.Run({ORVELIN_EXTRACT_PAYLOAD, folder, "Resource_1", dest});
+    for (const char* place : {"", "-menu", "-bureau"}) DelDir(Utf8ToUtf16(dest + place));
     if (!run.ok) return std::nullopt;
     wall.push_back(run.milliseconds);
     cpu.push_back(run.cpuMilliseconds);
@@ -307,9 +310,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// The steps of ExtractPayload one by one, in this process, and the check before an install.
+// The steps of ExtractPayload one by one, in this process: the decoding, and the
+// extraction from an archive file.
 struct Steps {
-  std::vector<double> Decode, DecodeBlocks, Write, Extract, Verify;
+  std::vector<double> Decode, DecodeBlocks, Extract;
   std::size_t ArchiveSize = 0, Entries = 0;
   std::uint64_t Unpacked = 0;
 };
@@ -325,7 +329,7 @@ Steps MeasureSteps(std::string_view line, Scratch& scratch, const std::string& a
         HexToBytesInto(line.substr(at, 2 * block.size()), block.data());
     }));
     steps.ArchiveSize = archive.size();
-    steps.Write.push_back(TimeOnce([&] { WriteBytesToFile(Utf8ToUtf16(archivePath), archive); }));
+    if (r == 0) WriteBytesToFile(Utf8ToUtf16(archivePath), archive);  // for the extraction and the peers
     const std::string dest = scratch.Fresh();
     steps.Extract.push_back(TimeOnce([&] {
       ZipReader reader(Utf8ToUtf16(archivePath));
@@ -336,17 +340,15 @@ Steps MeasureSteps(std::string_view line, Scratch& scratch, const std::string& a
       for (const auto& e : reader.Entries()) steps.Unpacked += e.Size;
     }));
     DelDir(Utf8ToUtf16(dest));
-    // The check before an install: every entry inflated from the hex text, nothing written.
-    steps.Verify.push_back(TimeOnce([] { VerifyPayload(u"Resource_1"); }));
   }
   return steps;
 }
 
 // The peers on the same archive, with the ratios; their times by label.
 std::map<std::string, double> MeasurePeers(Launcher& launcher, Scratch& scratch, const std::string& archivePath,
-                                           int runs, double wholeMs, double extractMs) {
+                                           int runs, double extractPayloadMs, double installMs) {
   std::printf("  %-44s %9s   %19s   %15s\n", "peer on the same archive", "time", "ExtractPayload/peer",
-              "extraction/peer");
+              "install run/peer");
   std::map<std::string, double> peerMs;
   for (const Peer& peer : kPeers) {
     const auto ms = RunPeer(launcher, scratch, peer, archivePath, runs);
@@ -355,14 +357,20 @@ std::map<std::string, double> MeasurePeers(Launcher& launcher, Scratch& scratch,
       continue;
     }
     peerMs[peer.label] = *ms;
-    std::printf("  %-44s %9.1f ms  %19.2f   %15.2f\n", peer.label, *ms, wholeMs / *ms, extractMs / *ms);
+    std::printf("  %-44s %9.1f ms  %19.2f   %15.2f\n", peer.label, *ms, extractPayloadMs / *ms, installMs / *ms);
   }
   return peerMs;
 }
 
-// Growth: ExtractPayload on larger archives of incompressible data; the largest peak memory.
-long MeasureGrowth(Launcher& launcher, Scratch& scratch, const Options& options, const Steps& steps,
-                   const WholeRuns& whole, std::optional<double> bsdtarMs) {
+// Growth: ExtractPayload on larger archives of incompressible data.
+struct Growth {
+  long LargestPeakKiB = 0;
+  std::optional<double> LargestRatio;  // of the largest archive, to bsdtar
+  std::size_t LargestMegabytes = 0;
+};
+
+Growth MeasureGrowth(Launcher& launcher, Scratch& scratch, const Options& options, const Steps& steps,
+                     const WholeRuns& whole, std::optional<double> bsdtarMs) {
   const int runs = std::min(options.Runs, 3);
   std::printf("\n  growth of ExtractPayload (incompressible data beyond the sample; median of %d runs)\n", runs);
   std::printf("  %-24s %14s %12s %10s %14s %12s\n", "archive", "bytes", "time", "MB/s", "peak memory", "bsdtar");
@@ -374,11 +382,11 @@ long MeasureGrowth(Launcher& launcher, Scratch& scratch, const Options& options,
     std::printf("\n");
   };
   row("sample (Resource_1)", steps.ArchiveSize, whole.milliseconds, whole.peakKiB, bsdtarMs);
-  long largestPeakKiB = whole.peakKiB;
+  Growth growth{whole.peakKiB, std::nullopt, 0};
   for (const std::size_t mb : options.Growth) {
     std::size_t size = 0;
     const std::string large = MakeLargePayload(scratch, mb, size);
-    const auto run = RunExtractPayload(launcher, scratch, large, runs);
+    const auto run = RunWhole(launcher, scratch, large, runs, Whole::ExtractPayload);
     const auto largeBsdtarMs = RunPeer(launcher, scratch, kPeers[1], large + ".zip", runs);
     DelDir(Utf8ToUtf16(large));
     DelFile(Utf8ToUtf16(large + ".zip"));
@@ -387,29 +395,36 @@ long MeasureGrowth(Launcher& launcher, Scratch& scratch, const Options& options,
       continue;
     }
     row(std::to_string(mb) + " MB generated", size, run->milliseconds, run->peakKiB, largeBsdtarMs);
-    largestPeakKiB = std::max(largestPeakKiB, run->peakKiB);
+    growth.LargestPeakKiB = std::max(growth.LargestPeakKiB, run->peakKiB);
+    if (mb >= growth.LargestMegabytes && largeBsdtarMs) {
+      growth.LargestMegabytes = mb;
+      growth.LargestRatio = run->milliseconds / *largeBsdtarMs;
+    }
   }
-  return largestPeakKiB;
+  return growth;
 }
 
-void PrintTargets(double wholeMs, double extractMs, std::optional<double> bsdtar, double hexGBs, double peakMiB,
-                  long largestPeakKiB) {
+void PrintTargets(double installMs, double extractPayloadMs, std::optional<double> bsdtar, double hexGBs,
+                  double peakMiB, const Growth& growth) {
   std::printf("\n  targets:\n");
   if (bsdtar) {
-    std::printf("    ExtractPayload at most 0.80 x bsdtar:  %.2f  %s\n", wholeMs / *bsdtar,
-                Verdict(wholeMs <= 0.8 * *bsdtar));
-    std::printf("    extraction at most 0.60 x bsdtar:      %.2f  %s\n", extractMs / *bsdtar,
-                Verdict(extractMs <= 0.6 * *bsdtar));
+    std::printf("    install run at most 0.70 x bsdtar:     %.2f  %s\n", installMs / *bsdtar,
+                Verdict(installMs <= 0.7 * *bsdtar));
+    std::printf("    ExtractPayload at most 0.60 x bsdtar:  %.2f  %s\n", extractPayloadMs / *bsdtar,
+                Verdict(extractPayloadMs <= 0.6 * *bsdtar));
   } else {
     std::printf("    ratios to bsdtar: bsdtar not available\n");
   }
+  if (growth.LargestRatio)
+    std::printf("    %zu MB growth row at most 1.00 x bsdtar: %.2f  %s\n", growth.LargestMegabytes,
+                *growth.LargestRatio, Verdict(*growth.LargestRatio <= 1.0));
   std::printf("    HexToBytes at 4 GB/s or more:          %.2f  %s\n", hexGBs, Verdict(hexGBs >= 4.0));
   std::printf("    peak memory at most 51 MiB:            %.1f  %s\n", peakMiB, Verdict(peakMiB <= 51.0));
   // Bounded whatever the payload: the three whole-entry buffers (one packed, two
   // unpacked) and a few MiB besides.
   const long boundKiB = 3 * (ZipReader::kWholeEntryLimit / 1024) + 8 * 1024;
   std::printf("    peak memory bounded whatever the payload (at most %.0f MiB): largest %.1f MiB  %s\n",
-              boundKiB / 1024.0, largestPeakKiB / 1024.0, Verdict(largestPeakKiB <= boundKiB));
+              boundKiB / 1024.0, growth.LargestPeakKiB / 1024.0, Verdict(growth.LargestPeakKiB <= boundKiB));
 }
 }  // namespace
 
@@ -434,35 +449,36 @@ int main(int argc, char** argv) {
   const std::string archivePath = scratch.Path("Prog.zip");
   const int runs = options->Runs;
   const Steps steps = MeasureSteps(FirstLine(hex), scratch, archivePath, runs);
-  const auto whole = RunExtractPayload(launcher, scratch, options->Folder, runs);
-  if (!whole) {
-    std::fprintf(stderr, "ExtractPayload failed\n");
+  const auto whole = RunWhole(launcher, scratch, options->Folder, runs, Whole::ExtractPayload);
+  const auto install = RunWhole(launcher, scratch, options->Folder, runs, Whole::InstallRun);
+  if (!whole || !install) {
+    std::fprintf(stderr, "ExtractPayload or the install run failed\n");
     return 1;
   }
 
   const double decodeMs = Median(steps.Decode), decodeBlocksMs = Median(steps.DecodeBlocks);
-  const double extractMs = Median(steps.Extract), wholeMs = whole->milliseconds;
+  const double wholeMs = whole->milliseconds, installMs = install->milliseconds;
   const double hexGBs = hex.size() / decodeBlocksMs / 1e6;
   std::printf(
       "Resource_1: hex text %zu bytes (memory-mapped), archive %zu bytes, %zu entries, %llu bytes "
       "unpacked; median of %d runs\n\n",
       hex.size(), steps.ArchiveSize, steps.Entries, static_cast<unsigned long long>(steps.Unpacked), runs);
-  std::printf("  %-44s %9.1f ms  %5.2f GB/s of hex text\n", "HexToBytes, in blocks of 1 MiB (ExtractPayload)",
-              decodeBlocksMs, hexGBs);
+  std::printf("  %-44s %9.1f ms  %5.2f GB/s of hex text\n", "HexToBytes, in blocks of 1 MiB", decodeBlocksMs, hexGBs);
   std::printf("  %-44s %9.1f ms  %5.2f GB/s of hex text\n", "HexToBytes, whole into a new array", decodeMs,
               hex.size() / decodeMs / 1e6);
-  std::printf("  %-44s %9.1f ms\n", "temporary archive write", Median(steps.Write));
-  std::printf("  %-44s %9.1f ms\n", "extraction (ZipReader)", extractMs);
-  std::printf("  %-44s %9.1f ms\n", "check before the install (VerifyPayload)", Median(steps.Verify));
-  std::printf("  %-44s %9.1f ms  (%.1f ms of processor time)\n\n", "ExtractPayload, whole (own process)", wholeMs,
+  std::printf("  %-44s %9.1f ms\n", "extraction from an archive file (ZipReader)", Median(steps.Extract));
+  std::printf("  %-44s %9.1f ms  (%.1f ms of processor time)\n", "ExtractPayload, whole (own process)", wholeMs,
               whole->cpuMilliseconds);
+  std::printf("  %-44s %9.1f ms  (%.1f ms of processor time)\n\n", "install run of the program files (own process)",
+              installMs, install->cpuMilliseconds);
 
-  const std::map<std::string, double> peerMs = MeasurePeers(launcher, scratch, archivePath, runs, wholeMs, extractMs);
+  const std::map<std::string, double> peerMs = MeasurePeers(launcher, scratch, archivePath, runs, wholeMs, installMs);
   const double peakMiB = whole->peakKiB / 1024.0;
-  std::printf("\n  peak memory of ExtractPayload: %.1f MiB\n", peakMiB);
+  std::printf("\n  peak memory of ExtractPayload: %.1f MiB; of the install run: %.1f MiB\n", peakMiB,
+              install->peakKiB / 1024.0);
   std::optional<double> bsdtar;
   if (const auto found = peerMs.find("bsdtar -xf"); found != peerMs.end()) bsdtar = found->second;
-  const long largestPeakKiB = MeasureGrowth(launcher, scratch, *options, steps, *whole, bsdtar);
-  PrintTargets(wholeMs, extractMs, bsdtar, hexGBs, peakMiB, largestPeakKiB);
+  const Growth growth = MeasureGrowth(launcher, scratch, *options, steps, *whole, bsdtar);
+  PrintTargets(installMs, wholeMs, bsdtar, hexGBs, peakMiB, growth);
   return 0;
 }

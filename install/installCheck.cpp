@@ -1,7 +1,7 @@
-// The check that comes before an install changes anything: the payload of the ticked
-// operations verified whole, the room that it takes on each volume, and the way to a new
-// projects folder. A download cut short, a flipped bit or a full disk then cost the user
-// nothing.
+// The check that comes before an install changes anything: the archives of the ticked
+// operations readable, the room that their files take on each volume, and the way to the
+// staging folders. A download cut short or a full disk then cost the user nothing; a
+// fault in an archive's data is found as it is staged, with nothing visible changed yet.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -16,13 +16,11 @@
 using fsys::PathSep;
 
 namespace {
-PayloadContent Verified(const std::u16string& resourceName, const char16_t* what) {
+PayloadContent Content(const std::u16string& resourceName) {
   try {
-    return VerifyPayload(resourceName);
-  } catch (const AppError& error) {
-    throw InstallRefused(u"Le programme d'installation est endommagé : son archive " + Guillemets(resourceName) +
-                         u" (" + what + u") est incomplète ou altérée. Téléchargez-le de nouveau. Détail : " +
-                         error.Message());
+    return ReadPayloadContent(resourceName);
+  } catch (const ArchiveDamaged& fault) {
+    throw DamagedPayload(resourceName, fault);
   }
 }
 
@@ -30,19 +28,16 @@ std::uint64_t Rounded(std::uint64_t size, std::uint64_t cluster) {
   return cluster > 1 ? (size + cluster - 1) / cluster * cluster : size;
 }
 
-// The room that the archive's files take below folder beyond that of the files they
-// replace, each rounded to the volume's unit, with a unit for each folder on the way.
-std::uint64_t RoomForEntries(const PayloadContent& content, const std::u16string& folder, std::uint64_t cluster) {
+// The room that the archive's files take below folder, each rounded to the volume's unit,
+// with a unit for each folder on the way. The files that they replace stay until the
+// install has succeeded: they count for nothing.
+std::uint64_t RoomForEntries(const PayloadContent& content, std::uint64_t cluster) {
   std::uint64_t bytes = 0;
   std::set<std::u16string> folders;
   for (const ZipEntry& entry : content.Entries) {
-    std::u16string relative = entry.Name;
-    std::replace(relative.begin(), relative.end(), u'/', PathSep);
-    const std::uint64_t size = Rounded(entry.Size, cluster);
-    const std::uint64_t replaced = Rounded(fsys::FileSize(folder + PathSep + relative).value_or(0), cluster);
-    if (size > replaced) bytes += size - replaced;
-    for (auto cut = relative.find(PathSep); cut != std::u16string::npos; cut = relative.find(PathSep, cut + 1))
-      folders.insert(relative.substr(0, cut));
+    bytes += Rounded(entry.Size, cluster);
+    for (auto cut = entry.Name.find(u'/'); cut != std::u16string::npos; cut = entry.Name.find(u'/', cut + 1))
+      folders.insert(entry.Name.substr(0, cut));
   }
   return bytes + (folders.size() + 1) * std::max<std::uint64_t>(cluster, 1);
 }
@@ -97,28 +92,24 @@ private:
   std::vector<Volume> volumes_;
 };
 
-// An archive's temporary file in the working folder and its files in the destination.
-void AddArchive(SpaceTally& tally, const PayloadContent& content, const std::u16string& destination) {
-  tally.Add(InstallSettings.WorkDir, [&](std::uint64_t cluster) { return Rounded(content.ArchiveSize, cluster); });
-  tally.Add(destination, [&](std::uint64_t cluster) { return RoomForEntries(content, destination, cluster); });
-}
 }  // namespace
 
 std::uint64_t CheckInstall(const InstallChoices& choices) {
   const auto& s = InstallSettings;
   SpaceTally tally;
   std::uint64_t work = 0;
-  if (choices.Program) {
-    const PayloadContent program = Verified(u"Resource_1", u"fichiers du programme");
-    AddArchive(tally, program, s.InstallDir);
-    work += WorkOf(program);
-  }
+  // The transaction's record goes into the program folder's staging folder, whatever is
+  // ticked; the projects are staged beside their folder.
+  if (choices.Program || choices.ProjectsFolder) RefuseForeignStaging(ProgramStagingFolder(s.InstallDir));
+  const auto add = [&](const char16_t* resource, const std::u16string& destination) {
+    const PayloadContent content = Content(resource);
+    tally.Add(destination, [&](std::uint64_t cluster) { return RoomForEntries(content, cluster); });
+    work += WorkOf(content);
+  };
+  if (choices.Program) add(u"Resource_1", s.InstallDir);
   if (choices.ProjectsFolder) {
-    // A new projects folder is unpacked beside it, where only a folder of ours may lie.
-    if (!fsys::IsDir(s.ProjDir)) RefuseForeignStaging(StagingFolderOf(s.ProjDir));
-    const PayloadContent projects = Verified(u"Resource_2", u"dossier projets");
-    AddArchive(tally, projects, s.ProjDir);
-    work += WorkOf(projects);
+    RefuseForeignStaging(StagingFolderOf(s.ProjDir));
+    add(u"Resource_2", s.ProjDir);
   }
   tally.Check();
   return work;

@@ -4,45 +4,54 @@
 #include "install/shortcut.h"
 #include "platform/clock.h"
 #include "platform/fileSystem.h"
-#include "platform/textCodec.h"
 #include "shell/defGlVar.h"
-#include "util/utlFiles.h"
 #include "util/utlStrings.h"
 
 using fsys::PathSep;
 
 namespace {
-// The file that marks a staging folder as the program's own; its text tells a user who
-// finds it what the folder is.
-constexpr char16_t kStagingMarker[] = u"Installation Orvelin en cours.txt";
-constexpr char16_t kStagingMarkerText[] =
-    u"Ce dossier est créé par le programme d'installation d'Orvelin pendant qu'il installe le "
-    u"dossier projets. Il est renommé à la fin de l'installation, ou supprimé par la suivante.\r\n";
-
 std::u16string WithoutTrailingSeparators(std::u16string path) {
   while (path.size() > 1 && (path.back() == u'\\' || path.back() == u'/')) path.pop_back();
   return path;
 }
 
+std::u16string DesktopLink() { return InstallSettings.DeskDir + PathSep + InstallSettings.PubName + u".lnk"; }
+
+// The archive unpacked into its staging folder; a fault of the archive itself refuses
+// the install, with nothing visible changed.
+std::uint64_t StagePayload(const std::u16string& resourceName, const std::u16string& folder) {
+  try {
+    return ExtractPayload(resourceName, folder);
+  } catch (const ArchiveDamaged& fault) {
+    throw DamagedPayload(resourceName, fault);
+  }
+}
+
 // Apps & Features: the entry that lists the program, with the values that the list and
 // deployment tools read.
-void WriteUninstallEntry(std::uint64_t bytesWritten) {
+void WriteUninstallEntry(InstallTransaction& transaction, std::uint64_t bytesWritten) {
   const auto& s = InstallSettings;
   const std::u16string key = UninstallEntryKey();
   const LocalDateTime today = LocalNow();
   const auto kib = static_cast<std::int32_t>((bytesWritten + 1023) / 1024);
-  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"DisplayName", s.ProdName);
-  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"DisplayVersion", s.Version);
-  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"Publisher", s.PubName);
-  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"InstallLocation", s.InstallDir);
-  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"DisplayIcon", s.InstallDir + PathSep + s.ProdName + u".exe");
-  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"UninstallString",
-                      u"\"" + s.InstallDir + PathSep + u"Uninstall.exe\"");
-  GSys->SetRegInfoInt(RegRoot::LocalMachine, key, u"NoModify", 1);
-  GSys->SetRegInfoInt(RegRoot::LocalMachine, key, u"NoRepair", 1);
-  GSys->SetRegInfoInt(RegRoot::LocalMachine, key, u"EstimatedSize", kib);
-  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"InstallDate",
-                      ZeroPadded(today.Year, 4) + ZeroPadded(today.Month, 2) + ZeroPadded(today.Day, 2));
+  const auto text = [&](const char16_t* name, const std::u16string& value) {
+    transaction.SetText(RegRoot::LocalMachine, key, name, value);
+  };
+  text(u"DisplayName", s.ProdName);
+  text(u"DisplayVersion", s.Version);
+  text(u"Publisher", s.PubName);
+  text(u"InstallLocation", s.InstallDir);
+  text(u"DisplayIcon", s.InstallDir + PathSep + s.ProdName + u".exe");
+  text(u"UninstallString", u"\"" + s.InstallDir + PathSep + u"Uninstall.exe\"");
+  transaction.SetNumber(RegRoot::LocalMachine, key, u"NoModify", 1);
+  transaction.SetNumber(RegRoot::LocalMachine, key, u"NoRepair", 1);
+  transaction.SetNumber(RegRoot::LocalMachine, key, u"EstimatedSize", kib);
+  text(u"InstallDate", ZeroPadded(today.Year, 4) + ZeroPadded(today.Month, 2) + ZeroPadded(today.Day, 2));
+}
+
+// A shell link, as the commit writes it.
+void PlanShortcut(InstallTransaction& transaction, const std::u16string& target, const std::u16string& link) {
+  transaction.WriteFile(link, [target, link] { CreateShortcut(target, link, u"", u""); });
 }
 }  // namespace
 
@@ -52,73 +61,72 @@ std::u16string UninstallEntryKey() {
 
 bool ProjectsFolderWanted() { return !fsys::IsDir(InstallSettings.ProjDir); }
 
+std::u16string ProgramStagingFolder(const std::u16string& installFolder) {
+  return WithoutTrailingSeparators(installFolder) + PathSep + u"Installation Orvelin en cours";
+}
+
 std::u16string StagingFolderOf(const std::u16string& projectsFolder) {
   return WithoutTrailingSeparators(projectsFolder) + u" (installation en cours)";
 }
 
-bool IsOurStagingFolder(const std::u16string& folder) {
-  const std::u16string marker = folder + PathSep + kStagingMarker;
-  return fsys::IsDir(folder) && !fsys::IsLink(folder) && fsys::IsFile(marker) && !fsys::IsLink(marker);
-}
-
-void RefuseForeignStaging(const std::u16string& staging) {
-  if ((fsys::IsDir(staging) || fsys::IsFile(staging) || fsys::IsLink(staging)) && !IsOurStagingFolder(staging))
-    throw InstallRefused(u"Le dossier " + Guillemets(staging) +
-                         u" existe déjà et n'a pas été créé par le programme d'installation. Déplacez-le ou "
-                         u"renommez-le, puis relancez l'installation.");
+InstallRefused DamagedPayload(const std::u16string& resourceName, const AppError& fault) {
+  const bool program = LowerNoAccent(resourceName, false) == u"resource_1";
+  return InstallRefused(u"Le programme d'installation est endommagé : son archive " + Guillemets(resourceName) + u" (" +
+                        (program ? u"fichiers du programme" : u"dossier projets") +
+                        u") est incomplète ou altérée. Téléchargez-le de nouveau. Détail : " + fault.Message());
 }
 
 void RunInstall(const InstallChoices& choices) {
-  if (choices.Program) InstallProgram(choices.DesktopShortcut);
-  if (choices.ProjectsFolder) InstallData();
+  if (!choices.Program && !choices.ProjectsFolder) return;  // nothing to do, nothing written
+  InstallTransaction transaction(*GSys, ProgramStagingFolder(InstallSettings.InstallDir));
+  if (choices.Program) InstallProgram(transaction, choices.DesktopShortcut);
+  if (choices.ProjectsFolder) InstallData(transaction);
+  transaction.Commit();
+  if (choices.Program) Journal(u"Installation programmes terminée");
 }
 
-void InstallProgram(bool desktopShortcut) {
+void InstallProgram(InstallTransaction& transaction, bool desktopShortcut) {
   const auto& s = InstallSettings;
   const std::u16string key = u"Software\\" + s.PubName;
   const std::u16string application = s.InstallDir + PathSep + s.ProdName + u".exe";
   // Without a known desktop there is no desktop shortcut to replace or make: joining
   // the name to an empty folder would name a file at the root of the current drive.
   const bool hasDesktop = !s.DeskDir.empty();
-  const std::u16string desktopLink = s.DeskDir + PathSep + s.PubName + u".lnk";
 
   Journal(u"Installation d'Orvelin");
-  if (hasDesktop) DelFile(desktopLink);  // whatever the user ticked
-  DelDir(s.InstallDir + PathSep + u"Aide");
-  const std::uint64_t written = ExtractPayload(u"Resource_1", u"Prog", s.InstallDir);
-  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"DisplayName", s.ProdName);
-  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"UninstallString", u"Uninstall");
-  GSys->SetRegInfoInt(RegRoot::LocalMachine, key, u"NoModify", 1);
-  GSys->SetRegInfoInt(RegRoot::LocalMachine, key, u"NoRepair", 1);
-  WriteUninstallEntry(written);
-  ForceDirs(s.MenuDir);
-  CreateShortcut(application, s.MenuDir + PathSep + s.ProdName + u".lnk", u"", u"");
-  CreateShortcut(s.InstallDir + PathSep + u"Uninstall.exe", s.MenuDir + PathSep + u"Uninstall.lnk", u"", u"");
-  if (desktopShortcut && hasDesktop) CreateShortcut(application, desktopLink, u"", u"");
-  Journal(u"Installation programmes terminée");
+  const std::u16string staging = ProgramStagingFolder(s.InstallDir);
+  const std::uint64_t written = StagePayload(u"Resource_1", transaction.Stage(staging));
+  if (hasDesktop) transaction.RemoveFile(DesktopLink());  // whatever the user ticked
+  // "Aide" is rebuilt whole; the other files of the folder that the archive does not
+  // hold stay.
+  transaction.Merge(staging, s.InstallDir, {u"Aide"});
+  transaction.SetText(RegRoot::LocalMachine, key, u"DisplayName", s.ProdName);
+  transaction.SetText(RegRoot::LocalMachine, key, u"UninstallString", u"Uninstall");
+  transaction.SetNumber(RegRoot::LocalMachine, key, u"NoModify", 1);
+  transaction.SetNumber(RegRoot::LocalMachine, key, u"NoRepair", 1);
+  WriteUninstallEntry(transaction, written);
+  transaction.MakeFolders(s.MenuDir);
+  PlanShortcut(transaction, application, s.MenuDir + PathSep + s.ProdName + u".lnk");
+  PlanShortcut(transaction, s.InstallDir + PathSep + u"Uninstall.exe", s.MenuDir + PathSep + u"Uninstall.lnk");
+  if (desktopShortcut && hasDesktop) PlanShortcut(transaction, application, DesktopLink());
 }
 
-void InstallData() {
-  const std::u16string& folder = InstallSettings.ProjDir;
-  if (fsys::IsDir(folder)) {
-    ExtractPayload(u"Resource_2", u"Data", folder);
-    return;
-  }
-  // Unpacked beside it and renamed into place: a run that is killed leaves no projects
-  // folder, so that the next one installs it whole. A staging folder that an earlier run
-  // left goes first; one that is not ours is never touched.
-  const std::u16string staging = StagingFolderOf(folder);
-  RefuseForeignStaging(staging);
-  DelDir(staging);
-  ForceDirs(staging);
-  {
-    fsys::File marker = fsys::File::CreateNew(staging + PathSep + kStagingMarker, staging);
-    const std::string text = ToAnsi(kStagingMarkerText);
-    marker.Write(text.data(), text.size());
-    marker.Close();
-  }
-  ExtractPayload(u"Resource_2", u"Data", staging);
-  if (!fsys::RenameDir(staging, folder))
-    throw AppError(u"Impossible de renommer le dossier " + Guillemets(staging) + u" en " + Guillemets(folder) + u".");
-  fsys::RemoveFile(folder + PathSep + kStagingMarker, folder);
+// A projects folder that does not exist yet is made of the staged folder itself: it
+// appears only whole. An existing one is refreshed: its files that the archive holds
+// are replaced, the user's own stay.
+void InstallData(InstallTransaction& transaction) {
+  const std::u16string staging = StagingFolderOf(InstallSettings.ProjDir);
+  StagePayload(u"Resource_2", transaction.Stage(staging));
+  transaction.Merge(staging, InstallSettings.ProjDir);
+}
+
+void RecoverInterruptedInstall() {
+  const auto& s = InstallSettings;
+  RecoveryScope scope;
+  scope.RecordStaging = ProgramStagingFolder(s.InstallDir);
+  scope.Stagings = {scope.RecordStaging, StagingFolderOf(s.ProjDir)};
+  scope.Folders = {s.InstallDir, s.ProjDir, StagingFolderOf(s.ProjDir), s.MenuDir};
+  if (!s.DeskDir.empty()) scope.Folders.push_back(DesktopLink());
+  scope.Keys = {u"Software\\" + s.PubName, UninstallEntryKey()};
+  Recover(*GSys, scope);
 }

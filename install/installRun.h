@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/appError.h"
+#include "install/transaction.h"
 
 struct InstallChoices {
   bool Program = true;          // "Installation d'Orvelin"
@@ -19,31 +19,30 @@ std::u16string UninstallEntryKey();
 // an existing folder yet.
 bool ProjectsFolderWanted();
 
-// An install that cannot be done, found before anything was changed: the payload is
-// damaged, the disk too small, or a folder that is not ours is in the way.
-class InstallRefused : public AppError {
-public:
-  using AppError::AppError;
-};
-
 // What the run needs, checked before it changes anything: the archives of the ticked
-// operations read whole and verified, the room that they take on each volume, and the
-// way to a new projects folder. Throws InstallRefused with the user's French text.
-// Answers the work that the run will count in Progress().
+// operations readable, the room that their files take on each volume, and the way to
+// the staging folders. Throws InstallRefused with the user's French text. Answers the
+// work that the run will count in Progress().
 std::uint64_t CheckInstall(const InstallChoices& choices);
 
-// The timer's run: the program installation, then the projects folder, as ticked.
-// An error (payload, archive, registry, shell link) ends it at once and propagates.
+// The timer's run: the program installation and the projects folder, as ticked, as one
+// transaction: both prepared, then both committed. Whatever ends it (a damaged payload
+// or a file held open: InstallRefused; a refused registry value, an error) leaves the
+// machine as it was before the run.
 void RunInstall(const InstallChoices& choices);
 
-void InstallProgram(bool desktopShortcut);
-// A projects folder that does not exist yet is unpacked beside it and renamed into
-// place only when complete; an existing one is refreshed in place.
-void InstallData();
+// The two parts of the run: each stages its archive and plans its changes.
+void InstallProgram(InstallTransaction& transaction, bool desktopShortcut);
+void InstallData(InstallTransaction& transaction);
 
-// The folder beside the projects folder in which a new one is unpacked, and whether a
-// folder there was provably left by this program (it holds the program's marker).
+// The staging folders: inside the program folder, where only administrators write (the
+// transaction's record goes there), and beside the projects folder.
+std::u16string ProgramStagingFolder(const std::u16string& installFolder);
 std::u16string StagingFolderOf(const std::u16string& projectsFolder);
-bool IsOurStagingFolder(const std::u16string& folder);
-// Throws InstallRefused when something that the program did not make lies at staging.
-void RefuseForeignStaging(const std::u16string& staging);
+
+// The refusal of an archive found damaged: "Le programme d'installation est endommagé …".
+InstallRefused DamagedPayload(const std::u16string& resourceName, const AppError& fault);
+
+// The start-up's first step: an install that a kill or a power cut interrupted is
+// finished or given back.
+void RecoverInterruptedInstall();

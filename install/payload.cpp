@@ -7,91 +7,71 @@
 #include <system_error>
 #include <vector>
 
-#include "install/runProgress.h"
 #include "install/zipReader.h"
 #include "platform/appError.h"
 #include "platform/dataResource.h"
-#include "platform/fileSystem.h"
-#include "shell/defGlVar.h"
-#include "util/utlFiles.h"
 #include "util/utlStrings.h"
 
 namespace {
-// Bytes decoded and written at a time: what the decoding holds in memory, whatever the
-// size of the payload.
-constexpr std::size_t kBlock = 1024 * 1024;
-
-// Decodes the text's first line into file, block by block. The text is read once, in
-// place, from start to end, and each block's pages are released behind it, so that
-// neither the decoded archive nor the whole text is ever held in memory.
-void WriteDecoded(std::string_view text, fsys::File& file) {
-  std::vector<std::uint8_t> block(kBlock);
-  for (std::size_t at = 0; at < text.size();) {
-    const std::string_view part = text.substr(at, 2 * kBlock);
-    // Only the first line is the archive: a line break ends it (FirstLine, in blocks).
-    const std::size_t line = HexLineToBytesInto(part, block.data());
-    file.Write(block.data(), line / 2);
-    Progress().Add(line / 2);
-    ReleaseDataResource(part.substr(0, line));
-    if (line < part.size()) break;
-    at += part.size();
-  }
+// The text of a resource without the line breaks that may end it.
+std::string_view WithoutFinalLineBreaks(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  return text;
 }
 
-// The archive that a resource's first line stands for, decoded where it is read.
+// The archive that a resource's text stands for, decoded where it is read. Only the
+// text's first line is the archive: a line break inside it leaves a cut archive, found
+// where it is read, so that the text, tens of megabytes, is never scanned beforehand.
 class HexArchive final : public ArchiveBytes {
 public:
-  explicit HexArchive(std::string_view line) : line_(line) {}
-  std::uint64_t Size() override { return line_.size() / 2; }
+  explicit HexArchive(const std::u16string& resourceName)
+      : name_(resourceName), text_(WithoutFinalLineBreaks(ReadDataResource(resourceName))) {
+    // A digit lost anywhere leaves an odd count: every byte after it would be misread.
+    if (text_.size() % 2 != 0) Fail(u"un chiffre hexadécimal manque");
+  }
+  std::uint64_t Size() override { return text_.size() / 2; }
   std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
     if (offset >= Size()) return 0;
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, Size() - offset));
-    const std::string_view part = line_.substr(2 * offset, 2 * n);
-    HexToBytesInto(part, static_cast<std::uint8_t*>(data));
-    ReleaseDataResource(part);  // read once: what the check keeps in memory stays bounded
+    const std::string_view part = text_.substr(2 * offset, 2 * n);
+    if (HexLineToBytesInto(part, static_cast<std::uint8_t*>(data)) != part.size())
+      Fail(u"une fin de ligne la coupe, elle est tronquée");
+    // The text is read once, from start to end: what the image keeps in memory stays
+    // bounded whatever the payload.
+    ReleaseDataResource(part);
     return n;
   }
 
 private:
-  std::string_view line_;
+  [[noreturn]] void Fail(const std::u16string& detail) const {
+    throw ArchiveDamaged(u"Impossible de lire l'archive \"" + name_ + u"\" : " + detail + u".");
+  }
+
+  std::u16string name_;
+  std::string_view text_;
 };
 }  // namespace
 
-PayloadContent VerifyPayload(const std::u16string& resourceName) {
-  const std::string_view line = FirstLine(ReadDataResource(resourceName));
-  // A digit lost anywhere leaves an odd count: every byte after it would be misread.
-  if (line.size() % 2 != 0)
-    throw AppError(u"Impossible de lire l'archive \"" + resourceName + u"\" : un chiffre hexadécimal manque.");
-  HexArchive archive(line);
-  ZipReader reader(archive, resourceName);
-  reader.VerifyAll();
-  return {archive.Size(), reader.Entries()};
+PayloadContent ReadPayloadContent(const std::u16string& resourceName) {
+  HexArchive archive(resourceName);
+  return {ZipReader(archive, resourceName).Entries()};
 }
 
-std::uint64_t ExtractPayload(const std::u16string& resourceName, const std::u16string& tempName,
-                             const std::u16string& destination) {
-  const std::u16string path = InstallSettings.WorkDir + fsys::PathSep + tempName + u".zip";
+std::uint64_t ExtractPayload(const std::u16string& resourceName, const std::u16string& destination) {
   try {
-    // The text is single-byte hexadecimal digits, read where it lies (the program's
-    // image); only its first line is the archive. The archive goes to a file created
-    // new and stays open until it has been extracted, so that what is read back is what
-    // was written: nobody can change or replace it in between. When it cannot be
-    // written, the run ends with the write's error.
-    const std::string_view text = ReadDataResource(resourceName);
-    fsys::File archive = WriteToNewFile(path, [&](fsys::File& file) { WriteDecoded(text, file); });
-    ZipReader reader(archive, path);
+    HexArchive archive(resourceName);
+    ZipReader reader(archive, resourceName);
     reader.ExtractAll(destination);
-    archive.Delete();
     std::uint64_t written = 0;
     for (const ZipEntry& entry : reader.Entries()) written += entry.Size;
     return written;
   } catch (const std::bad_alloc&) {
     // The buffers are bounded, whatever the payload; the system had not even those.
-    throw AppError(u"Mémoire insuffisante pour extraire l'archive \"" + path +
+    throw AppError(u"Mémoire insuffisante pour extraire l'archive \"" + resourceName +
                    u"\". Fermez d'autres programmes, puis relancez l'installation.");
   } catch (const std::system_error&) {
     // The writing thread could not be started: the system lacks resources as well.
-    throw AppError(u"Ressources du système insuffisantes pour extraire l'archive \"" + path +
+    throw AppError(u"Ressources du système insuffisantes pour extraire l'archive \"" + resourceName +
                    u"\". Fermez d'autres programmes, puis relancez l'installation.");
   }
 }

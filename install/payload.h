@@ -6,24 +6,20 @@
 
 #include "install/zipReader.h"
 
-// Decodes the resource's first line, writes the archive to WorkDir + "\" + tempName +
-// ".zip", extracts every entry into destination and deletes the temporary file. Any
-// failure of the resource, the archive or an entry throws AppError; the temporary file
-// then stays. An archive that could not be written (the user gave up retrying) ends it
-// with the write's error: whatever lies at that path is never opened. The text is
-// decoded into the file in blocks and the reader streams, so that the memory it takes
-// does not grow with the payload; should the system lack even that, the error says so
-// in French. Answers the bytes of the files written.
-std::uint64_t ExtractPayload(const std::u16string& resourceName, const std::u16string& tempName,
-                             const std::u16string& destination);
+// Extracts every entry of the resource's archive into destination. The archive is read
+// straight from the resource's first line, where it lies in the program's image, and
+// decoded as it is read: nothing is written anywhere but below destination, and the
+// memory it takes does not grow with the payload (should the system lack even that, the
+// error says so in French). A fault of the archive itself throws ArchiveDamaged; any
+// other failure (the resource, an entry that cannot be written) AppError. Answers the
+// bytes of the files written.
+std::uint64_t ExtractPayload(const std::u16string& resourceName, const std::u16string& destination);
 
-// What the install learns of an archive before it changes anything: its size, and its
-// entries in the order in which they are extracted.
+// What the install learns of an archive before it changes anything: its entries in the
+// order in which they are extracted, as its central directory lists them.
 struct PayloadContent {
-  std::uint64_t ArchiveSize = 0;
   std::vector<ZipEntry> Entries;
 };
-// Reads the resource's archive whole from the text, as ExtractPayload would, and checks
-// every entry (structure, names, sizes, CRC-32) without writing anything. A damaged or
-// cut text throws the reader's AppError.
-PayloadContent VerifyPayload(const std::u16string& resourceName);
+// Reads the resource's central directory (every entry's record and name checked, no data
+// inflated). A damaged or cut text throws ArchiveDamaged.
+PayloadContent ReadPayloadContent(const std::u16string& resourceName);

@@ -8,7 +8,9 @@ RunProgress& Progress() {
 }
 
 std::uint64_t WorkOf(const PayloadContent& content) {
-  std::uint64_t work = content.ArchiveSize;
-  for (const ZipEntry& entry : content.Entries) work += entry.Size;
+  // Putting a file in place costs about what unpacking a few kilobytes does.
+  constexpr std::uint64_t kCommitShare = 4096;
+  std::uint64_t work = 0;
+  for (const ZipEntry& entry : content.Entries) work += entry.Size + kCommitShare;
   return work;
 }

@@ -1,6 +1,7 @@
-// How far the install run has come, in bytes of work: each archive's bytes once decoded
-// into its temporary file, then the bytes of each entry unpacked. The run's thread adds
-// to it; the window's thread reads it to move the progress bar.
+// How far the install run has come, in bytes of work: the bytes of each entry unpacked
+// into its staging folder, then a share for each entry for the changes that put the new
+// files in place. The run's thread adds to it; the window's thread reads it to move the
+// progress bar.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -13,6 +14,7 @@ public:
   }
   void Add(std::uint64_t bytes) { done_ += bytes; }
   std::uint64_t Done() const { return done_; }
+  std::uint64_t Total() const { return total_; }
   // 0 to 1000, never beyond.
   int Permille() const {
     const std::uint64_t total = total_, done = done_;
@@ -27,6 +29,7 @@ private:
 // The progress of the current run.
 RunProgress& Progress();
 
-// The work that installing this archive counts: its bytes, then those of its entries.
+// The work that installing this archive counts: its entries' bytes, and their share of
+// the commit.
 struct PayloadContent;
 std::uint64_t WorkOf(const PayloadContent& content);

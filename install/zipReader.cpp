@@ -162,22 +162,26 @@ ZipReader::ZipReader(const std::u16string& archivePath)
   ReadCentralDirectory();
 }
 
-ZipReader::ZipReader(fsys::File& archive, std::u16string name)
-    : path_(std::move(name)), fileBytes_(std::make_unique<FileBytes>(archive)), bytes_(fileBytes_.get()) {
-  ReadCentralDirectory();
-}
-
 ZipReader::ZipReader(ArchiveBytes& archive, std::u16string name) : path_(std::move(name)), bytes_(&archive) {
   ReadCentralDirectory();
 }
 
 void ZipReader::Fail(const std::u16string& detail) const {
-  throw AppError(u"Impossible de lire l'archive \"" + path_ + u"\" : " + detail + u".");
+  throw ArchiveDamaged(u"Impossible de lire l'archive \"" + path_ + u"\" : " + detail + u".");
 }
 
+namespace {
+std::u16string EntryFailure(const std::u16string& name, const std::u16string& archive, const std::u16string& detail) {
+  return u"Impossible d'extraire l'entrée \"" + name + u"\" de l'archive \"" + archive + u"\" : " + detail + u".";
+}
+}  // namespace
+
 void ZipReader::FailEntry(const std::u16string& name, const std::u16string& detail) const {
-  throw AppError(u"Impossible d'extraire l'entrée \"" + name + u"\" de l'archive \"" + path_ + u"\" : " + detail +
-                 u".");
+  throw ArchiveDamaged(EntryFailure(name, path_, detail));
+}
+
+void ZipReader::FailWriting(const std::u16string& name, const std::u16string& detail) const {
+  throw AppError(EntryFailure(name, path_, detail));
 }
 
 void ZipReader::ReadExactly(std::uint64_t offset, std::uint8_t* data, std::size_t size) {
@@ -340,26 +344,17 @@ void ZipReader::ExtractAll(const std::u16string& destination) {
   writer.Wait();
 }
 
-void ZipReader::VerifyAll() {
-  ReserveWholeBuffers(1);
-  for (const ZipEntry& entry : entries_) {
-    if (InflateWhole(entry, unpacked_[0])) continue;
-    if (const std::u16string failure = InflateStreaming(entry, nullptr); !failure.empty())
-      FailEntry(entry.Name, failure);
-  }
-}
-
 // The destination with its missing parents, then the entry's folders below it one by
 // one, none of which may be a link.
 void ZipReader::MakeFolders(const ZipEntry& entry, const std::u16string& destination, const std::u16string& relative) {
   ForceDirs(destination);
   std::u16string folder = destination;
   for (std::size_t at = 0;; ++at) {
-    if (!fsys::IsDir(folder)) FailEntry(entry.Name, u"impossible de créer le dossier \"" + folder + u"\"");
+    if (!fsys::IsDir(folder)) FailWriting(entry.Name, u"impossible de créer le dossier \"" + folder + u"\"");
     const std::size_t next = relative.find(PathSep, at);
     if (next == std::u16string::npos) return;
     folder = destination + PathSep + relative.substr(0, next);
-    if (fsys::IsLink(folder)) FailEntry(entry.Name, u"le dossier \"" + folder + u"\" est un lien");
+    if (fsys::IsLink(folder)) FailWriting(entry.Name, u"le dossier \"" + folder + u"\" est un lien");
     if (!fsys::IsDir(folder)) fsys::MakeDir(folder);
     at = next;
   }
@@ -407,7 +402,7 @@ bool ZipReader::InflateWhole(const ZipEntry& entry, Buffer& unpacked) {
 // thrown.
 std::u16string ZipReader::InflateStreaming(const ZipEntry& entry, fsys::File* out) {
   InflateStream stream;
-  if (!stream.ready) return u"mémoire insuffisante pour la décompression";
+  if (!stream.ready) throw std::bad_alloc();  // zlib's own state: the system has no memory left
   z_stream& z = stream.z;
   std::vector<std::uint8_t> input(kInputChunk), output(kOutputChunk);
   std::uint64_t offset = entry.DataOffset;
@@ -454,12 +449,18 @@ void ZipReader::WriteEntry(const ZipEntry& entry, const std::u16string& destinat
   if (fsys::IsFile(path)) fsys::ResetAttributes(path, destination);  // a read-only file of an earlier installation
 
   std::u16string failure;
+  bool damaged = false;  // the entry's data, not the writing
   std::optional<fsys::File> out;
   try {
     out = fsys::File::CreateNew(path, destination);
     failure = fill(*out);
+    damaged = !failure.empty();
   } catch (const AppError& error) {
-    if (failure.empty()) failure = Continued(error.Message());
+    failure = Continued(error.Message());
+    damaged = dynamic_cast<const ArchiveDamaged*>(&error) != nullptr;  // the archive's bytes themselves
+  } catch (...) {
+    if (out) out->Delete();
+    throw;
   }
   if (out && failure.empty() && !out->SetTimes(entry.Modified))
     failure = u"impossible de dater le fichier \"" + path + u"\"";
@@ -475,7 +476,8 @@ void ZipReader::WriteEntry(const ZipEntry& entry, const std::u16string& destinat
     }
   }
   if (out) out->Delete();
-  FailEntry(entry.Name, failure);
+  if (damaged) FailEntry(entry.Name, failure);
+  FailWriting(entry.Name, failure);
 }
 
 void ZipReader::Close() {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/appError.h"
 #include "platform/clock.h"
 #include "platform/fileSystem.h"
 
@@ -26,6 +27,14 @@ namespace zip {
 struct EndRecord;
 struct CentralHeader;
 }  // namespace zip
+
+// A fault of the archive itself (its records, a name, its compressed data, a CRC-32),
+// as a download cut short or a flipped bit leaves it; other failures (a file or folder
+// that cannot be written, the memory) are AppError.
+class ArchiveDamaged : public AppError {
+public:
+  using AppError::AppError;
+};
 
 // Where the reader finds the archive's bytes: its file, or a text decoded as it is read.
 class ArchiveBytes {
@@ -53,9 +62,8 @@ public:
   // the destination, an unsupported feature or a record outside the file is refused
   // before anything is written.
   explicit ZipReader(const std::u16string& archivePath);
-  // The same, read through a file already open, which must outlive the reader; name
-  // stands for the archive in the messages.
-  ZipReader(fsys::File& archive, std::u16string name);
+  // The same, read from bytes that must outlive the reader; name stands for the archive
+  // in the messages.
   ZipReader(ArchiveBytes& archive, std::u16string name);
 
   // The entries in central-directory order.
@@ -68,11 +76,8 @@ public:
   // a folder on the way that is a link fails the entry, a file that is one is removed.
   // Whole entries are written by a second thread while the next one is inflated; the
   // files and folders are still made one entry after the other, and every error is
-  // thrown here, on the calling thread.
+  // thrown here, on the calling thread: ArchiveDamaged for the archive's own faults.
   void ExtractAll(const std::u16string& destination);
-  // Checks every entry as ExtractAll would, sizes and CRC-32 included, with nothing
-  // written: the same error for the same fault.
-  void VerifyAll();
 
   void Close();  // closes the archive file when the reader opened it
 
@@ -108,8 +113,10 @@ private:
   bool InflateWhole(const ZipEntry& entry, Buffer& unpacked);
   // out: where the bytes go; nothing is written when it is null.
   std::u16string InflateStreaming(const ZipEntry& entry, fsys::File* out);
+  // The archive's own faults (ArchiveDamaged), and an entry that cannot be written.
   [[noreturn]] void Fail(const std::u16string& detail) const;
   [[noreturn]] void FailEntry(const std::u16string& name, const std::u16string& detail) const;
+  [[noreturn]] void FailWriting(const std::u16string& name, const std::u16string& detail) const;
 
   std::u16string path_;
   std::optional<fsys::File> own_;            // when the reader opened the archive itself
@@ -118,7 +125,7 @@ private:
   std::vector<ZipEntry> entries_;
   std::uint32_t wholeLimit_ = kWholeEntryLimit;
   // Two unpacked buffers: one being written while the next entry is inflated into the
-  // other. A check uses the first only.
+  // other.
   Buffer packed_, unpacked_[2];
   std::shared_ptr<libdeflate_decompressor> decompressor_;
 };

@@ -88,5 +88,6 @@ std::u16string CommandLineHelp() {
          u"1 : une autre copie du programme d'installation est en cours\r\n"
          u"2 : Orvelin est en cours d'exécution\r\n"
          u"3 : l'opération a échoué\r\n"
-         u"4 : ligne de commande incorrecte";
+         u"4 : ligne de commande incorrecte\r\n"
+         u"5 : un fichier à remplacer est utilisé par un autre programme ; rien n'a été modifié";
 }

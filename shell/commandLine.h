@@ -37,4 +37,5 @@ enum ExitCode : int {
   kApplicationRunning = 2,
   kRunFailed = 3,
   kBadCommandLine = 4,
+  kFileInUse = 5,  // a file of the installation is held open by another program: nothing changed
 };

@@ -86,17 +86,14 @@ void Install(const CommandLine& line, QuietLog& log) {
   const InstallChoices choices{!line.NoProgram, !line.NoProgram && !line.NoDesktop,
                                !line.NoProjects && ProjectsFolderWanted()};
   Progress().Start(CheckInstall(choices));  // a damaged payload or a disk too small: nothing changes
-  if (choices.Program) {
+  if (choices.Program)
     log.Write(choices.DesktopShortcut ? u"Installation du programme, avec le raccourci du bureau"
                                       : u"Installation du programme, sans raccourci sur le bureau");
-    InstallProgram(choices.DesktopShortcut);
-  }
-  if (choices.ProjectsFolder) {
+  if (choices.ProjectsFolder)
     log.Write(u"Installation du dossier projets");
-    InstallData();
-  } else if (!line.NoProjects) {
+  else if (!line.NoProjects)
     log.Write(u"Le dossier projets existe déjà : il est laissé tel quel");
-  }
+  RunInstall(choices);  // one transaction: all of it, or nothing
 }
 
 void Uninstall(const CommandLine& line, QuietLog& log) {
@@ -132,6 +129,9 @@ int RunQuiet(const CommandLine& line, std::unique_ptr<GenSys> sys, const Startup
   } else {
     try {
       runner([&] { line.Uninstall ? Uninstall(line, log) : Install(line, log); });
+    } catch (const FileInUse& refusal) {
+      log.Write(u"Erreur : " + refusal.Message());
+      code = kFileInUse;
     } catch (...) {
       log.Write(u"Erreur : " + ErrorText(std::current_exception()));
       code = kRunFailed;

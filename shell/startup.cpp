@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "install/installRun.h"
 #include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
@@ -56,8 +57,11 @@ StartupOutcome RunStartUp(std::unique_ptr<GenSys> sys, const StartupEnvironment&
   s.InstallDir = GSys->GetRegInfoValue(RegRoot::CurrentUser, key, u"InstallDir");
   s.ProjDir = GSys->GetRegInfoValue(RegRoot::CurrentUser, key, u"ProjDir");
   if (s.InstallDir.empty()) s.InstallDir = JoinPath(env.SystemDrive, {u"Program Files (x86)", s.PubName});
-  ForceDirs(s.InstallDir);  // before the user has confirmed anything
   if (s.ProjDir.empty()) s.ProjDir = JoinPath(env.SystemDrive, {u"Orvelin Projets"});
+  // An install that a kill or a power cut interrupted is finished or given back before
+  // anything else is touched.
+  RecoverInterruptedInstall();
+  ForceDirs(s.InstallDir);  // before the user has confirmed anything
 
   // The marker is looked for once, here, in the install folder known now.
   const bool debug = fsys::IsFile(s.InstallDir + PathSep + u"inst.dbg");

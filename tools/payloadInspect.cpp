@@ -246,6 +246,8 @@ std::string InstallerFields(const std::string& version, const std::string& url, 
          "  ReturnResponse: packageInUse\n"
          "- InstallerReturnCode: 4\n"
          "  ReturnResponse: invalidParameter\n"
+         "- InstallerReturnCode: 5\n"
+         "  ReturnResponse: fileInUse\n"
          "ElevationRequirement: elevatesSelf\n"
          // The program's key Uninstall\Orvelin, in the 32-bit view of HKLM.
          "AppsAndFeaturesEntries:\n"

@@ -24,6 +24,12 @@ struct DriverSettings {
   std::u16string VersionOf;
   // A drive of a few megabytes ("E:"), where the machine could make one; empty otherwise.
   std::u16string SmallVolume;
+  // A read-only drive ("F:") that holds a copy of the program, where the machine could
+  // make one; empty otherwise.
+  std::u16string ReadOnlyVolume;
+  // The program with a hook of the tests: the install point named by the environment
+  // value ORVELIN_STOP_AT ends it at once there, as a power cut would.
+  std::u16string StoppingProgram;
 };
 DriverSettings& Settings();
 

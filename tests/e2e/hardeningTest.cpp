@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
 #include "tests/support/winTestSupport_win.h"
-#include "tools/zipWriter.h"
 #include "ui/controlIds.h"
 
 using namespace ControlIds;
@@ -107,50 +105,4 @@ TEST_F(Hardening, DllsPlantedBesideTheProgramAreNeverLoaded) {
   ASSERT_TRUE(Click(Control(folders, btnPrec)));
   EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
   EXPECT_EQ(Markers(kDownloads), beforeTheProgram);
-}
-
-// A Prog.zip of other files in the working folder, held open by another program that
-// lets others read it: the retry prompt, answered "Non", ends the run with the write's
-// error, and nothing of that archive is installed.
-TEST_F(Hardening, AStaleArchiveHeldOpenIsNeverInstalled) {
-  ZipWriter writer;
-  const std::string staleText = "une archive périmée";
-  writer.Add("périmé.txt", {2020, 1, 1, 0, 0, 0, 0}, std::vector<std::uint8_t>(staleText.begin(), staleText.end()));
-  const std::vector<std::uint8_t> archive = writer.Finish();
-  const std::u16string stale = SetupProcess::WorkFolder() + u"\\Prog.zip";
-  WriteFileText(stale, std::string(archive.begin(), archive.end()));
-  // Closed however the test ends: left open, it would stop the journeys after this one.
-  const std::unique_ptr<void, decltype(&CloseHandle)> held(
-      CreateFileW(W(stale), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr), &CloseHandle);
-  ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
-
-  SetupProcess setup;
-  HWND install = OpenInstallPage(setup);
-  ASSERT_TRUE(install);
-  ASSERT_TRUE(Click(Control(install, btnInstall)));
-  HWND prompt = WaitForWindow(setup.Id(), u"Erreur", kRunLimit);
-  ASSERT_TRUE(prompt) << "no retry prompt";
-  const BoxContent retry = ReadBox(prompt);
-  EXPECT_TRUE(retry.Buttons == (std::vector<std::u16string>{u"Oui", u"Non"}));
-  const std::u16string question = u"\r\n\r\nRéessayer ?";
-  ASSERT_GT(retry.Message.size(), question.size());
-  EXPECT_TRUE(retry.Message.substr(retry.Message.size() - question.size()) == question);
-  EXPECT_NE(retry.Message.find(stale), std::u16string::npos);
-  ASSERT_TRUE(AnswerBox(setup.Id(), u"Erreur", u"Non"));
-
-  // The run ends with the write's error, shown once more without the question.
-  const auto error = AnswerBox(setup.Id(), u"Erreur", u"OK", kRunLimit);
-  ASSERT_TRUE(error) << "the run did not end with the write's error";
-  EXPECT_TRUE(*error == retry.Message.substr(0, retry.Message.size() - question.size()));
-  EXPECT_TRUE(TextOf(Control(install, lbInst)) == u"Installation en cours.");
-  PressCloseBox(install);
-  HWND folders = WaitForWindow(setup.Id(), InstallCaption());
-  ASSERT_TRUE(folders);
-  ASSERT_TRUE(Click(Control(folders, btnPrec)));
-  EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
-
-  EXPECT_FALSE(Exists(kInstallDir + u"\\périmé.txt"));
-  EXPECT_FALSE(Exists(kInstallDir + u"\\Orvelin.exe"));
-  EXPECT_TRUE(ReadFileBytes(stale) == std::string(archive.begin(), archive.end()));
-  EXPECT_FALSE(MachineKeyPresent());
 }

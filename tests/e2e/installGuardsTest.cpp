@@ -1,12 +1,11 @@
-// What an install checks before it changes anything, and how it ends when the run is cut
-// short: a damaged download changes nothing, a disk too small changes nothing, and a run
-// killed half-way is completed by the next one. Wizard and unattended mode alike.
+// What an install checks before it changes anything: a damaged download changes nothing,
+// a disk too small changes nothing, a folder not ours in the way changes nothing. Wizard
+// and unattended mode alike.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 #include "platform/wideText_win.h"
@@ -21,7 +20,6 @@ namespace {
 const std::u16string kDownloads = u"C:\\Téléchargements";
 const std::u16string kLog = kDownloads + u"\\orvelin.log";
 const std::u16string kStaging = kProjDir + u" (installation en cours)";
-const std::u16string kChoosingText = u"Cliquez sur Installer pour démarrer l'installation.";
 
 // The log's text, UTF-8 as written.
 std::u16string LogText() {
@@ -133,64 +131,21 @@ TEST_P(DamagedProgram, WizardChangesNothingAndGivesTheChoicesBack) {
   SetupProcess setup(u"", copy);
   HWND install = OpenInstallPage(setup);
   ASSERT_TRUE(install);
-  ASSERT_TRUE(Press(Control(install, btnInstall)));
-  const auto message = AnswerBox(setup.Id(), u"Erreur", u"OK", kRunLimit);
+  const auto message = InstallRefusal(setup, install);
   ASSERT_TRUE(message);
   EXPECT_TRUE(Contains(*message, DamageMessage(GetParam()))) << Narrow(*message);
   EXPECT_TRUE(Contains(*message, u"Téléchargez-le de nouveau"));
   before.Expect();
   // The choosing state again: the user may only leave, or try once more.
-  EXPECT_TRUE(WaitUntil([&] { return IsEnabled(Control(install, btnInstall)); }));
-  EXPECT_TRUE(HeldTextOf(Control(install, lbInst)) == kChoosingText);
-  EXPECT_TRUE(IsShown(Control(install, btnPrec)));
-  EXPECT_TRUE(IsEnabled(Control(install, btnAnnul)));
+  EXPECT_TRUE(ChoicesGivenBack(install));
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, DamagedProgram, testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// A run killed while it unpacks, then the next run: the folders end up whole.
-namespace {
-using InterruptedInstall = InstallGuards;
-
-// Starts a quiet run and kills it as soon as started() holds; false when the run ended
-// before (too fast to be caught).
-bool KillWhen(const std::u16string& parameters, const std::function<bool()>& started) {
-  SetupProcess setup(u"/quiet " + parameters);
-  if (!setup.Started()) return false;
-  const DWORD begin = GetTickCount();
-  while (!started()) {
-    if (setup.WaitExit(0) || GetTickCount() - begin > kRunLimit) return false;
-  }
-  return setup.Kill();
-}
-
-bool AnyFileBelow(const std::u16string& folder) {
-  for (const std::u16string& name : FolderEntries(folder))
-    if (name.find(u".txt") == std::u16string::npos) return true;
-  return false;
-}
-}  // namespace
-
-TEST_F(InterruptedInstall, TheProjectsFolderAppearsOnlyWholeAndTheNextRunInstallsIt) {
-  ASSERT_TRUE(KillWhen(u"/noprogram", [] { return AnyFileBelow(kStaging); }));
-  EXPECT_FALSE(Exists(kProjDir)) << "a cut run leaves no projects folder";
-  // Ticked again as for a first install, and completed.
-  EXPECT_EQ(RunQuietly(u"/noprogram"), std::optional<DWORD>(0));
-  ExpectProjectsInstalled(kProjDir);
-  EXPECT_FALSE(Exists(kStaging));
-  EXPECT_FALSE(Exists(kProjDir + u"\\Installation Orvelin en cours.txt"));
-}
-
-TEST_F(InterruptedInstall, TheProgramFolderIsCompletedByTheNextRun) {
-  ASSERT_TRUE(KillWhen(u"/noprojects", [] { return AnyFileBelow(kInstallDir + u"\\Aide"); }));
-  EXPECT_FALSE(Exists(kInstallDir + u"\\Uninstall.exe")) << "killed before the end";
-  EXPECT_FALSE(MachineKeyPresent()) << "not listed while incomplete";
-  EXPECT_EQ(RunQuietly(u"/noprojects"), std::optional<DWORD>(0));
-  ExpectProgramInstalled(kInstallDir);
-}
-
-TEST_F(InterruptedInstall, AFolderNotOursWhereTheProjectsAreStagedStays) {
+// Something that the program did not make where it stages a new projects folder: the
+// install is refused, and that folder stays as it is.
+TEST_F(InstallGuards, AFolderNotOursWhereTheProjectsAreStagedStays) {
   CreateDirectoryW(W(kStaging), nullptr);
   WriteFileText(kStaging + u"\\mine.prj", "the user's work");
   EXPECT_EQ(RunQuietly(u"/noprogram"), std::optional<DWORD>(3));
@@ -233,13 +188,11 @@ TEST_F(SmallVolume, WizardSaysItAndLetsTheUserChooseAnotherFolder) {
   SetupProcess setup;
   HWND install = OpenInstallPage(setup);
   ASSERT_TRUE(install);
-  ASSERT_TRUE(Press(Control(install, btnInstall)));
-  const auto message = AnswerBox(setup.Id(), u"Erreur", u"OK", kRunLimit);
+  const auto message = InstallRefusal(setup, install);
   ASSERT_TRUE(message);
   EXPECT_TRUE(Contains(*message, ShortOfSpace())) << Narrow(*message);
   before.Expect();
-  EXPECT_TRUE(WaitUntil([&] { return IsEnabled(Control(install, btnInstall)); }));
-  EXPECT_TRUE(HeldTextOf(Control(install, lbInst)) == kChoosingText);
+  EXPECT_TRUE(ChoicesGivenBack(install));
   // Back, another folder, and the install goes through.
   HWND folders = NextPage(setup.Id(), install, btnPrec, InstallCaption());
   ASSERT_TRUE(folders);

@@ -237,6 +237,47 @@ void SetUserValue(const std::u16string& name, const std::u16string& value) {
 }
 
 bool UserKeyPresent() { return KeyPresent(kCurrentUser, kKey); }
+
+namespace {
+// A content in short: its size and its FNV-1a hash.
+std::u16string Fingerprint(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211u;
+  const std::string text = std::to_string(bytes.size()) + ":" + std::to_string(hash);
+  return std::u16string(text.begin(), text.end());
+}
+
+void AddTree(std::vector<std::u16string>& state, const std::u16string& folder) {
+  if (!Exists(folder)) return;
+  if (!IsFolder(folder)) {
+    state.push_back(folder + u" " + Fingerprint(ReadFileBytes(folder)));
+    return;
+  }
+  state.push_back(folder + u"\\");
+  for (const std::u16string& name : FolderEntries(folder)) AddTree(state, folder + u"\\" + name);
+}
+
+void AddValues(std::vector<std::u16string>& state, std::uint32_t root, const std::u16string& key) {
+  if (!KeyPresent(root, key)) return;
+  state.push_back(key);
+  for (const auto& [name, value] : AllValues(root, key))
+    state.push_back(key + u"\\" + name + u" " + std::u16string(1, static_cast<char16_t>(u'0' + value.Type)) + u" " +
+                    Fingerprint(std::string(value.Data.begin(), value.Data.end())));
+}
+}  // namespace
+
+std::vector<std::u16string> MachineSnapshot() {
+  std::vector<std::u16string> state;
+  for (const std::u16string& place : {kInstallDir, kProjDir, kMenuDir, DesktopLink()}) AddTree(state, place);
+  AddValues(state, kLocalMachine, kKey);
+  AddValues(state, kLocalMachine, kUninstallEntry);
+  AddValues(state, kCurrentUser, kKey);
+  return state;
+}
+
+bool StagingLeft() {
+  return Exists(kInstallDir + u"\\Installation Orvelin en cours") || Exists(kProjDir + u" (installation en cours)");
+}
 bool MachineKeyPresent() {
   return KeyPresent(kLocalMachine, kKey, View32) || KeyPresent(kLocalMachine, kUninstallEntry, View32);
 }
@@ -306,6 +347,19 @@ bool IsFinished(HWND install) {
   HWND quit = Control(install, btnAnnul);
   return HeldTextOf(Control(install, lbInst)) == u"Installation terminée." && HeldTextOf(quit) == u"Quitter" &&
          IsEnabled(quit);
+}
+
+std::optional<std::u16string> InstallRefusal(const Process& setup, HWND install) {
+  if (!Press(Control(install, btnInstall))) return std::nullopt;
+  return AnswerBox(setup.Id(), u"Erreur", u"OK", kRunLimit);
+}
+
+bool ChoicesGivenBack(HWND install) {
+  return WaitUntil([&] {
+    return IsEnabled(Control(install, btnInstall)) && IsEnabled(Control(install, btnAnnul)) &&
+           IsShown(Control(install, btnPrec)) &&
+           HeldTextOf(Control(install, lbInst)) == u"Cliquez sur Installer pour démarrer l'installation.";
+  });
 }
 
 bool InstallToTheEnd(HWND install) {

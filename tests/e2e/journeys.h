@@ -80,6 +80,12 @@ void SetTicks(HWND page, std::initializer_list<std::pair<int, bool>> ticks);
 // The install page in its Finished state, to its last step: "Installation terminée." and
 // "Quitter" enabled in place of "Annuler".
 bool IsFinished(HWND install);
+// "Installer >" and the error box that refuses the run, answered: its message, or nothing
+// when no such box comes.
+std::optional<std::u16string> InstallRefusal(const Process& setup, HWND install);
+// The install page back in its choosing state after a refusal, waited for: "Installer >"
+// and "Annuler" enabled, "< Précédent" shown, the text that invites to install.
+bool ChoicesGivenBack(HWND install);
 // "Installer >", then the run until the page is finished; false when it does not get there.
 bool InstallToTheEnd(HWND install);
 // A whole installation with the default folders and ticks, ended with "Quitter": the
@@ -92,6 +98,14 @@ void InstallWithDefaults();
 void ExpectProgramInstalled(const std::u16string& installDir);
 void ExpectProjectsInstalled(const std::u16string& projDir);
 void ExpectLink(const std::u16string& link, const std::u16string& installDir, const std::u16string& target);
+
+// What an installation has made, byte for byte, one text per file, folder and value: the
+// program and projects folders (with the user's files there), the Start-menu group, the
+// desktop link, the machine-wide values, the Apps & Features entry and the folders stored
+// for the user. Two states compared whole.
+std::vector<std::u16string> MachineSnapshot();
+// The staging folders of an install, which no run leaves behind.
+bool StagingLeft();
 
 // A control as the page's design places it; its look, where it has one worth
 // checking: a label centred (and underlined, or not) or left-aligned, a read-only field.

@@ -1,11 +1,10 @@
 // Any bytes as an archive: ExtractPayload, fed the bytes as the hexadecimal text of a
-// resource (so that they go the whole new way: decoded in blocks into the temporary
-// archive, entries inflated whole by libdeflate while the one before is written on a
-// thread of its own), extracts them or refuses them with
-// AppError; it never crashes, never reads out of bounds and never writes outside the
-// destination. And it does exactly what the reader always did: the same bytes
-// extracted by a reader that streams every entry through zlib, as before, give the
-// same files with the same content, or the same error text.
+// resource (so that they go the whole way of an install: decoded from the text as they
+// are read, entries inflated whole by libdeflate while the one before is written on a
+// thread of its own), extracts them or refuses them with AppError; it never crashes,
+// never reads out of bounds and never writes outside the destination. And it does exactly what the reader always did:
+// the same bytes extracted by a reader that streams every entry through zlib, as before, give the same files with the
+// same content, or the same error text.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -17,7 +16,6 @@
 #include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
-#include "shell/defGlVar.h"
 #include "tests/support/tempDir.h"
 #include "tools/zipWriter.h"
 #include "util/utlFiles.h"
@@ -64,9 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const TempDir work;
   static const bool ready = [] {
     fsys::MakeDir(work / u"resources");
-    fsys::MakeDir(work / u"travail");
     SetDataResourceFolder(work / u"resources");
-    InstallSettings.WorkDir = work / u"travail";
     return true;
   }();
   (void)ready;
@@ -81,23 +77,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto outer = work / u"x";
   const auto middle = outer + fsys::PathSep + u"y";
   const auto dest = middle + fsys::PathSep + u"dest";
-  const auto archive = InstallSettings.WorkDir + fsys::PathSep + u"Prog.zip";
+  const auto archive = work / u"reference.zip";
 
-  const Outcome now = Extract(dest, [&] { ExtractPayload(resource, u"Prog", dest); });
+  const Outcome now = Extract(dest, [&] { ExtractPayload(resource, dest); });
   DelFile(work / u"resources" + fsys::PathSep + resource);
+  // Nothing written beside the destination.
   const std::set<std::u16string> top = Names(work.Path());
-  if (top != std::set<std::u16string>{u"resources", u"travail"} &&
-      top != std::set<std::u16string>{u"resources", u"travail", u"x"})
+  if (top != std::set<std::u16string>{u"resources"} && top != std::set<std::u16string>{u"resources", u"x"})
     std::abort();
   if (top.count(u"x") &&
       (Names(outer) != std::set<std::u16string>{u"y"} || Names(middle) != std::set<std::u16string>{u"dest"}))
     std::abort();
-  // The temporary archive goes after a successful extraction, and stays after a failure.
-  if (fsys::IsFile(archive) == now.error.empty()) std::abort();
   DelDir(outer);
 
   WriteAll(archive, std::string(reinterpret_cast<const char*>(data), size));
-  const Outcome before = Extract(dest, [&] {
+  Outcome before = Extract(dest, [&] {
     ZipReader reader(archive);
     reader.SetWholeEntryLimit(0);
     reader.ExtractAll(dest);
@@ -105,6 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   DelDir(outer);
   DelFile(archive);
+  // The reference reads a file, which its messages name; ExtractPayload names the resource.
+  for (std::size_t at; (at = before.error.find(archive)) != std::u16string::npos;)
+    before.error.replace(at, archive.size(), resource);
   if (!(now == before)) std::abort();
   return 0;
 }

@@ -1,24 +1,57 @@
-// Runs ExtractPayload the way the setup program does, with a folder standing in for the
-// program's resources: for the round-trip test and the benchmark.
+// Runs ExtractPayload, or the whole install run of the program files, the way the setup
+// program does, with a folder standing in for the program's resources: for the round-trip
+// test and the benchmark.
 //
-//   extract_payload RESOURCE_FOLDER RESOURCE_NAME WORK_FOLDER DESTINATION
+//   extract_payload RESOURCE_FOLDER RESOURCE_NAME DESTINATION
+//   extract_payload --install RESOURCE_FOLDER PROGRAM_FOLDER
+//
+// The install run checks, stages, commits and finishes as the wizard's does, with
+// neutral system services (no registry) and the Start-menu group and the desktop beside
+// the program folder.
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
+#include "install/installRun.h"
 #include "install/payload.h"
+#include "install/runProgress.h"
 #include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/textCodec.h"
 #include "shell/defGlVar.h"
 
+namespace {
+void InstallProgramFiles(const std::u16string& folder) {
+  auto& s = InstallSettings;
+  s.PubName = u"Brasmoor";
+  s.ProdName = u"Orvelin";
+  s.InstallDir = folder;
+  s.ProjDir = folder + u"-projets";
+  s.MenuDir = folder + u"-menu";
+  s.DeskDir = folder + u"-bureau";
+  GSys = std::make_unique<GenSys>();
+  const InstallChoices programOnly{true, true, false};
+  Progress().Start(CheckInstall(programOnly));
+  RunInstall(programOnly);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: extract_payload RESOURCE_FOLDER RESOURCE_NAME WORK_FOLDER DESTINATION\n");
+  const bool install = argc == 4 && std::strcmp(argv[1], "--install") == 0;
+  if (argc != 4) {
+    std::fprintf(stderr,
+                 "usage: extract_payload RESOURCE_FOLDER RESOURCE_NAME DESTINATION\n"
+                 "       extract_payload --install RESOURCE_FOLDER PROGRAM_FOLDER\n");
     return 2;
   }
-  SetDataResourceFolder(Utf8ToUtf16(argv[1]));
-  InstallSettings.WorkDir = Utf8ToUtf16(argv[3]);
   try {
-    ExtractPayload(Utf8ToUtf16(argv[2]), u"Prog", Utf8ToUtf16(argv[4]));
+    if (install) {
+      SetDataResourceFolder(Utf8ToUtf16(argv[2]));
+      InstallProgramFiles(Utf8ToUtf16(argv[3]));
+    } else {
+      SetDataResourceFolder(Utf8ToUtf16(argv[1]));
+      ExtractPayload(Utf8ToUtf16(argv[2]), Utf8ToUtf16(argv[3]));
+    }
   } catch (const AppError& e) {
     std::fprintf(stderr, "%s\n", Utf16ToUtf8(e.Message()).c_str());
     return 1;

@@ -56,3 +56,20 @@ void WriteAll(const std::u16string& path, const std::string& bytes) {
   file.Write(bytes.data(), bytes.size());
   file.Close();
 }
+
+std::map<std::u16string, std::string> TreeOf(const std::u16string& folder) {
+  std::map<std::u16string, std::string> tree;
+  const auto walk = [&](const auto& self, const std::u16string& path, const std::u16string& relative) -> void {
+    for (const fsys::DirEntry& entry : fsys::ListDir(path)) {
+      const std::u16string name = relative + entry.Name;
+      if (entry.IsDir) {
+        tree[name + fsys::PathSep];
+        self(self, path + fsys::PathSep + entry.Name, name + fsys::PathSep);
+      } else {
+        tree[name] = entry.IsLink ? "<link>" : ReadAll(path + fsys::PathSep + entry.Name);
+      }
+    }
+  };
+  walk(walk, folder, u"");
+  return tree;
+}

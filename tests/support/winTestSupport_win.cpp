@@ -34,6 +34,27 @@ bool KeyPresent(std::uint32_t root, const std::u16string& path, REGSAM view) {
   return true;
 }
 
+std::vector<std::pair<std::u16string, RawValue>> AllValues(std::uint32_t root, const std::u16string& path,
+                                                           REGSAM view) {
+  std::vector<std::pair<std::u16string, RawValue>> values;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(Root(root), W(path), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) return values;
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[16384];
+    DWORD nameLength = 16384, size = 0;
+    RawValue value;
+    if (RegEnumValueW(key, index, name, &nameLength, nullptr, &value.Type, nullptr, &size) != ERROR_SUCCESS) break;
+    value.Data.resize(size);
+    nameLength = 16384;
+    if (RegEnumValueW(key, index, name, &nameLength, nullptr, &value.Type, value.Data.data(), &size) != ERROR_SUCCESS)
+      break;
+    value.Data.resize(size);
+    values.emplace_back(FromW(name, nameLength), value);
+  }
+  RegCloseKey(key);
+  return values;
+}
+
 LinkSettings LoadLink(const std::u16string& linkFile) {
   LinkSettings settings;
   IShellLinkW* link = nullptr;

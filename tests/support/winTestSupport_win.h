@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/wideText_win.h"
@@ -32,6 +33,9 @@ struct RawValue {
 std::optional<RawValue> ReadRaw(std::uint32_t root, const std::u16string& path, const std::u16string& name,
                                 REGSAM view = View32);
 bool KeyPresent(std::uint32_t root, const std::u16string& path, REGSAM view = View32);
+// Every value of a key, by name; none when there is no such key.
+std::vector<std::pair<std::u16string, RawValue>> AllValues(std::uint32_t root, const std::u16string& path,
+                                                           REGSAM view = View32);
 
 // What the shell-link object reads back from a link file.
 struct LinkSettings {

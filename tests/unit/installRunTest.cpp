@@ -5,9 +5,14 @@
 #include "install/runProgress.h"
 #include "platform/appError.h"
 #include "platform/fileSystem.h"
+#include "platform/textCodec.h"
 #include "shell/defGlVar.h"
+#include "tests/support/fileLock.h"
 #include "tests/support/installerFixture.h"
+#include "tests/support/killedRun.h"
+#include "tests/support/tempDir.h"
 #include "util/utlFiles.h"
+#include "util/utlStrings.h"
 
 namespace {
 const std::u16string kKey = u"Software\\Brasmoor";
@@ -15,12 +20,17 @@ const std::u16string kUninstallEntry = u"Software\\Microsoft\\Windows\\CurrentVe
 }  // namespace
 
 class InstallTest : public InstallerFixture {
-protected:
-  void SetUp() override { ASSERT_TRUE(Start()); }
-
+public:
+  MemoryRegistry& Registry() { return *registry; }
+  void Lock(const std::u16string& path) { locks_.push_back(std::make_unique<FileLock>(path)); }
   std::u16string Install(std::initializer_list<std::u16string_view> names) const {
     return Join(InstallSettings.InstallDir, names);
   }
+
+protected:
+  void SetUp() override { ASSERT_TRUE(Start()); }
+  std::vector<std::unique_ptr<FileLock>> locks_;
+
   std::u16string DesktopLink() const { return Join(env.DeskDir, {u"Brasmoor.lnk"}); }
   bool MachineKeyWritten() const { return registry->RegInfoKeyExists(RegRoot::LocalMachine, kKey); }
   bool ListedInAppsAndFeatures() const { return registry->RegInfoKeyExists(RegRoot::LocalMachine, kUninstallEntry); }
@@ -33,8 +43,27 @@ protected:
     return fsys::IsFile(Join(p, {u"Orvelin.ini"})) && fsys::IsDir(Join(p, {u"Projets"})) &&
            fsys::IsDir(Join(p, {u"Reference", u"Plannings"}));
   }
-  bool TemporaryArchivesLeft() const {
-    return fsys::IsFile(Join(env.WorkDir, {u"Prog.zip"})) || fsys::IsFile(Join(env.WorkDir, {u"Data.zip"}));
+  bool StagingLeft() const {
+    return fsys::IsDir(ProgramStagingFolder(InstallSettings.InstallDir)) ||
+           fsys::IsDir(StagingFolderOf(InstallSettings.ProjDir));
+  }
+  void InstallAll() {
+    const InstallChoices all{true, true, true};
+    Progress().Start(CheckInstall(all));
+    RunInstall(all);
+  }
+  // An earlier installation whose files, links and values differ from this one's, with
+  // a file of the user's beside them.
+  void MakeEarlierInstallation() {
+    InstallAll();
+    WriteAll(Install({u"Orvelin.exe"}), "version 6.0");
+    WriteAll(Install({u"Uninstall.exe"}), "désinstallation 6.0");
+    WriteAll(Install({u"Aide", u"ancienne.html"}), "l'ancienne aide");
+    WriteAll(Install({u"notes.txt"}), "les notes de l'utilisateur");
+    WriteAll(DesktopLink(), "le raccourci de la version 6.0");
+    WriteAll(Join(InstallSettings.ProjDir, {u"Orvelin.ini"}), "les réglages de l'utilisateur");
+    registry->SetRegInfoStr(RegRoot::LocalMachine, kUninstallEntry, u"DisplayVersion", u"6.0.0.1");
+    registry->SetRegInfoStr(RegRoot::LocalMachine, kKey, u"UninstallString", u"Ancien");
   }
 };
 
@@ -49,9 +78,11 @@ TEST_P(InstallTicks, DoWhatTheyNameAndNothingElse) {
   EXPECT_EQ(MachineKeyWritten(), ticks.Program);
   EXPECT_EQ(ListedInAppsAndFeatures(), ticks.Program);
   EXPECT_EQ(ProjectsPresent(), ticks.ProjectsFolder);
-  EXPECT_FALSE(TemporaryArchivesLeft());
+  EXPECT_FALSE(StagingLeft());
   // The old desktop shortcut goes with any program installation, ticked or not.
-  EXPECT_EQ(fsys::IsFile(DesktopLink()), !ticks.Program);
+  EXPECT_EQ(fsys::IsFile(DesktopLink()) && ReadAll(DesktopLink()) == "an earlier installation's shortcut",
+            !ticks.Program);
+  EXPECT_EQ(fsys::IsFile(DesktopLink()), !ticks.Program || ticks.DesktopShortcut);
   if (!ticks.Program) {
     EXPECT_TRUE(shortcuts.empty());
     return;
@@ -173,19 +204,163 @@ TEST_F(InstallTest, ReinstallRebuildsHelpReplacesArchiveFilesAndKeepsOthers) {
   EXPECT_EQ(ReadAll(Install({u"Orvelin.cfg"})), "the user's settings");
 }
 
-TEST_F(InstallTest, RefusedRegistryWriteEndsTheRunAndKeepsWhatWasDone) {
-  registry->RefusedValues = {u"NoModify"};
-  try {
-    RunInstall({true, true, true});
-    FAIL() << "the error reaches the caller";
-  } catch (const AppError& error) {
-    EXPECT_EQ(error.Message(), u"Echec à la définition des données pour 'NoModify'");
+// Whatever stops an upgrade, the earlier installation stays exactly as it was: its files
+// and the user's, its links, its values; and the next run installs the new version whole.
+struct Stop {
+  const char* Name;
+  std::function<void(InstallTest&)> Arrange;  // what goes wrong
+  const char16_t* Error;                      // a part of the error's text
+};
+
+class UpgradeStopped : public InstallTest, public testing::WithParamInterface<Stop> {
+protected:
+  // What went wrong goes; the locks and the refusals with it.
+  void TearDown() override {
+    SetCheckpointHook({});
+    RecordShortcuts();
+    locks_.clear();
+    registry->RefusedValues.clear();
   }
-  EXPECT_TRUE(ProgramFilesPresent()) << "nothing is undone";
+};
+
+const Stop kStops[] = {
+    {"ARefusedValue", [](InstallTest& t) { t.Registry().RefusedValues = {u"NoModify"}; },
+     u"Echec à la définition des données pour 'NoModify'"},
+    {"ARefusedValueOfAppsAndFeatures", [](InstallTest& t) { t.Registry().RefusedValues = {u"InstallDate"}; },
+     u"'InstallDate'"},
+    {"NoShellLinkObject",
+     [](InstallTest&) {
+       SetShortcutWriter(
+           [](const ShortcutRequest& r) { throw AppError(FillIn(ShortcutObjectUnavailable, r.LinkFile)); });
+     },
+     u"l'objet raccourci de Windows n'est pas disponible"},
+    {"AnErrorHalfway",
+     [](InstallTest&) {
+       SetCheckpointHook([](std::u16string_view point) {
+         if (point == u"halfway") throw AppError(u"coupure à mi-chemin");
+       });
+     },
+     u"coupure à mi-chemin"},
+    {"AFileInUse", [](InstallTest& t) { t.Lock(t.Install({u"Uninstall.exe"})); },
+     u"un autre programme l'utilise. L'installation a été annulée et rien n'a été modifié."},
+};
+
+TEST_P(UpgradeStopped, LeavesTheEarlierInstallationAsItWas) {
+  if (std::string(GetParam().Name) == "AFileInUse" && !FileLock::Supported())
+    GTEST_SKIP() << "no mandatory file locks here";
+  MakeEarlierInstallation();
+  const MachineState before = Machine();
+  GetParam().Arrange(*this);
+  try {
+    InstallAll();
+    FAIL() << "the run went through";
+  } catch (const AppError& error) {
+    EXPECT_NE(error.Message().find(GetParam().Error), std::u16string::npos) << Utf16ToUtf8(error.Message());
+  }
+  TearDown();
+  EXPECT_TRUE(Machine() == before);
+  EXPECT_FALSE(StagingLeft());
+
+  InstallAll();
+  EXPECT_EQ(ReadAll(Install({u"Orvelin.exe"})).substr(0, 2), "MZ");
+  EXPECT_FALSE(fsys::IsFile(Install({u"Aide", u"ancienne.html"})));
+  EXPECT_EQ(ReadAll(Install({u"notes.txt"})), "les notes de l'utilisateur");
   EXPECT_EQ(registry->GetRegInfoValue(RegRoot::LocalMachine, kKey, u"UninstallString"), u"Uninstall");
-  EXPECT_EQ(registry->Find(RegRoot::LocalMachine, kKey, u"NoRepair"), nullptr);
-  EXPECT_TRUE(shortcuts.empty());
-  EXPECT_FALSE(ProjectsPresent()) << "the projects folder comes after the program";
+  EXPECT_FALSE(StagingLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, UpgradeStopped, testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(InstallTest, AFailureInTheProjectsUndoesTheProgramToo) {
+  RunInstall({true, true, false});
+  WriteAll(Install({u"Orvelin.exe"}), "version 6.0");
+  const MachineState before = Machine();
+  // Something takes the projects folder's place while the program is committed.
+  SetCheckpointHook([&](std::u16string_view point) {
+    if (point == u"halfway") WriteAll(InstallSettings.ProjDir, "in the way");
+  });
+  EXPECT_THROW(RunInstall({true, true, true}), AppError);
+  SetCheckpointHook({});
+  DelFile(InstallSettings.ProjDir);
+  EXPECT_TRUE(Machine() == before);
+  EXPECT_FALSE(StagingLeft());
+}
+
+// A first install that fails late: nothing of the payload, no link, no value; the empty
+// program folder of the start-up may stay.
+TEST_F(InstallTest, AFirstInstallThatFailsLeavesNothing) {
+  ForceDirs(Install({u"Uninstall.exe"}));  // a folder where a file goes
+  const MachineState before = Machine();
+  try {
+    InstallAll();
+    FAIL() << "the run went through";
+  } catch (const InstallRefused& refusal) {
+    EXPECT_NE(refusal.Message().find(Guillemets(Install({u"Uninstall.exe"})) + u" : un dossier porte déjà ce nom"),
+              std::u16string::npos);
+  }
+  EXPECT_TRUE(Machine() == before);
+}
+
+// Nothing is ever written into the working folder, often the user's downloads: an archive
+// of the user's named as the old temporary ones stays as it is.
+TEST_F(InstallTest, TheWorkingFolderIsNeverWritten) {
+  WriteAll(Join(env.WorkDir, {u"Prog.zip"}), "the user's own Prog.zip");
+  WriteAll(Join(env.WorkDir, {u"Data.zip"}), "the user's own Data.zip");
+  const auto before = TreeOf(env.WorkDir);
+  InstallAll();
+  EXPECT_TRUE(TreeOf(env.WorkDir) == before);
+  EXPECT_TRUE(ProgramFilesPresent() && ProjectsPresent());
+}
+
+// Killed at each point of the transaction, then started again: the earlier installation
+// comes back whole, or the new one is finished; no staging folder, no moved-aside file.
+// Also with the folders written with a final separator.
+TEST_F(InstallTest, AKilledRunIsGivenBackOrFinishedByTheNextStart) {
+  if (!KilledRunSupported()) GTEST_SKIP() << "the end-to-end tests kill the program itself here";
+  const std::pair<std::u16string, bool> kills[] = {
+      {u"prepared", false}, {u"halfway", false}, {u"committed", false}, {u"halfway", true}};
+  for (const auto& [point, finalSeparator] : kills) {
+    SCOPED_TRACE(Utf16ToUtf8(point) + (finalSeparator ? ", folders with a final separator" : ""));
+    if (finalSeparator) {
+      InstallSettings.InstallDir += fsys::PathSep;
+      InstallSettings.ProjDir += fsys::PathSep;
+    }
+    MakeEarlierInstallation();
+    const auto files = std::get<0>(Machine());
+    ASSERT_TRUE(RunKilledAt(point, [&] { InstallAll(); }));
+    RecoverInterruptedInstall();
+    EXPECT_FALSE(StagingLeft());
+    if (point == u"committed") {
+      EXPECT_EQ(ReadAll(Install({u"Orvelin.exe"})).substr(0, 2), "MZ");
+      EXPECT_FALSE(fsys::IsFile(Install({u"Aide", u"ancienne.html"})));
+      EXPECT_NE(ReadAll(DesktopLink()), "le raccourci de la version 6.0");
+    } else {
+      EXPECT_TRUE(std::get<0>(Machine()) == files);
+      EXPECT_EQ(ReadAll(DesktopLink()), "le raccourci de la version 6.0");
+    }
+  }
+}
+
+// The record of an interrupted install lies where only administrators write; one that
+// names anything beyond the program's own folders, links and keys is not obeyed.
+TEST_F(InstallTest, ARecordBeyondTheProgramsOwnPlacesIsNotObeyed) {
+  const std::u16string staging = ProgramStagingFolder(InstallSettings.InstallDir);
+  const std::u16string elsewhere = tmp / u"ailleurs.txt";
+  WriteAll(elsewhere, "another program's file");
+  for (const std::string& line : {"aside\t" + Utf16ToUtf8(elsewhere) + "\t" + Utf16ToUtf8(Join(staging, {u"x"})),
+                                  std::string("value\t2147483650\tSoftware\\Autre\tDisplayName\t-\t"),
+                                  "file\t" + Utf16ToUtf8(elsewhere) + "\t"}) {
+    ForceDirs(staging);
+    WriteAll(Join(staging, {kStagingMarker}), "");
+    WriteAll(Join(staging, {u"transaction.txt"}), "Orvelin transaction 1\r\n" + line + "\r\n");
+    registry->SetRegInfoStr(RegRoot::LocalMachine, u"Software\\Autre", u"DisplayName", u"Autre");
+    RecoverInterruptedInstall();
+    EXPECT_EQ(ReadAll(elsewhere), "another program's file") << line;
+    EXPECT_EQ(registry->GetRegInfoValue(RegRoot::LocalMachine, u"Software\\Autre", u"DisplayName"), u"Autre");
+    EXPECT_THROW(CheckInstall({true, true, true}), InstallRefused) << "in the way, until someone looks at it";
+    DelDir(staging);
+  }
 }
 
 TEST_F(InstallTest, WithoutADesktopNoDesktopShortcutIsMadeOrLookedFor) {

@@ -41,35 +41,14 @@ std::set<std::u16string> Names(const std::u16string& folder) {
   return names;
 }
 
-bool EndsWith(std::u16string_view text, std::u16string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // The resources are the build's payload (see tests/unit/main.cpp).
 class Payload : public testing::Test {
 protected:
-  void SetUp() override {
-    savedWorkDir_ = InstallSettings.WorkDir;
-    InstallSettings.WorkDir = tmp / u"travail";
-    fsys::MakeDir(InstallSettings.WorkDir);
-  }
-  void TearDown() override { InstallSettings.WorkDir = savedWorkDir_; }
-
-  // The entries of a resource's archive, listed through a copy of it.
-  std::vector<ZipEntry> EntriesOf(const std::u16string& resource) {
-    const auto path = tmp / u"liste.zip";
-    WriteBytesToFile(path, HexToBytes(FirstLine(ReadDataResource(resource))));
-    ZipReader reader(path);
-    std::vector<ZipEntry> entries = reader.Entries();
-    reader.Close();
-    DelFile(path);
-    return entries;
+  static std::vector<ZipEntry> EntriesOf(const std::u16string& resource) {
+    return ReadPayloadContent(resource).Entries;
   }
 
   TempDir tmp;
-
-private:
-  std::u16string savedWorkDir_;
 };
 }  // namespace
 
@@ -160,7 +139,7 @@ TEST_F(Payload, DataFilesHaveTheSettingsTheProjectsAndTheReferenceData) {
 TEST_F(Payload, ExtractsDataIntoAMissingFolderWithTheAccentedNamesOnDisk) {
   ScriptedDialogs dialogs;
   const auto dest = Join(tmp / u"C Orvelin Projets", u"nouveau");
-  ExtractPayload(u"Resource_2", u"Data", dest);
+  ExtractPayload(u"Resource_2", dest);
 
   EXPECT_EQ(Names(dest), (std::set<std::u16string>{u"Orvelin.ini", u"Projets", u"Reference"}));
   EXPECT_EQ(Names(Join(dest, u"Projets")),
@@ -174,7 +153,6 @@ TEST_F(Payload, ExtractsDataIntoAMissingFolderWithTheAccentedNamesOnDisk) {
     EXPECT_EQ(FileSize(path), entry.Size);
     EXPECT_EQ(ReadFileStamp(path).Modified, entry.Modified);
   }
-  EXPECT_FALSE(fsys::IsFile(Join(InstallSettings.WorkDir, u"Data.zip")));
   EXPECT_TRUE(dialogs.Messages().empty());
 }
 
@@ -187,7 +165,7 @@ TEST_F(Payload, ExtractingOverAnEarlierInstallationReplacesItsFilesAndKeepsTheOt
   WriteAll(PathOf(dest, u"Aide/mes notes.txt"), "à garder");
   WriteAll(Join(dest, u"inst.dbg"), "");
 
-  ExtractPayload(u"Resource_1", u"Prog", dest);
+  ExtractPayload(u"Resource_1", dest);
 
   EXPECT_EQ(FileSize(Join(dest, u"Orvelin.exe")), kOrvelinExeSize);
   EXPECT_EQ(ReadAll(Join(dest, u"Orvelin.exe")).substr(0, 2), "MZ");
@@ -196,106 +174,6 @@ TEST_F(Payload, ExtractingOverAnEarlierInstallationReplacesItsFilesAndKeepsTheOt
   EXPECT_EQ(ReadAll(PathOf(dest, u"Aide/mes notes.txt")), "à garder");
   EXPECT_TRUE(fsys::IsFile(Join(dest, u"inst.dbg")));
   EXPECT_EQ(Names(Join(dest, u"Aide")).size(), 121u + 1);
-  EXPECT_FALSE(fsys::IsFile(Join(InstallSettings.WorkDir, u"Prog.zip")));
-}
-
-TEST_F(Payload, ExistingTemporaryArchiveIsOverwrittenAndThenDeleted) {
-  // A larger archive of its own: left in place or only partly overwritten, it would be
-  // the one extracted, or the file would be no archive at all.
-  ZipWriter stale;
-  std::vector<std::uint8_t> noise(600 * 1024);
-  std::uint32_t x = 1;
-  for (auto& b : noise) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-  stale.Add("périmé.txt", {2020, 1, 1, 0, 0, 0, 0}, noise);
-  const auto bytes = stale.Finish();
-  const auto temp = Join(InstallSettings.WorkDir, u"Prog.zip");
-  WriteAll(temp, std::string(bytes.begin(), bytes.end()));
-
-  const auto dest = tmp / u"dest";
-  ExtractPayload(u"Resource_2", u"Prog", dest);
-  EXPECT_TRUE(fsys::IsFile(Join(dest, u"Orvelin.ini")));
-  EXPECT_FALSE(fsys::IsFile(Join(dest, u"périmé.txt")));
-  EXPECT_FALSE(fsys::IsFile(temp));
-}
-
-TEST_F(Payload, UnwritableWorkingFolderOffersRetryAndNoEndsWithTheWritesError) {
-  InstallSettings.WorkDir = tmp / u"absent";
-  const auto temp = Join(InstallSettings.WorkDir, u"Prog.zip");
-  const auto dest = tmp / u"dest";
-  ScriptedDialogs dialogs;
-  dialogs.Answer(MsgButton::No);
-  try {
-    ExtractPayload(u"Resource_2", u"Prog", dest);
-    FAIL() << "no error";
-  } catch (const AppError& e) {
-    EXPECT_NE(e.Message().find(u"\"" + temp + u"\""), std::u16string::npos);
-  }
-  ASSERT_EQ(dialogs.Messages().size(), 1u);
-  const MessageRequest& prompt = dialogs.Messages()[0];
-  EXPECT_NE(prompt.Text.find(temp), std::u16string::npos);
-  EXPECT_TRUE(EndsWith(prompt.Text, u"\r\n\r\nRéessayer ?"));
-  EXPECT_EQ(prompt.Kind, MsgKind::Error);
-  EXPECT_EQ(prompt.Default, MsgButton::Yes);
-  EXPECT_FALSE(fsys::IsDir(dest));
-  EXPECT_FALSE(fsys::IsFile(temp));
-}
-
-TEST_F(Payload, RetryAfterTheWorkingFolderIsFixedExtracts) {
-  InstallSettings.WorkDir = tmp / u"absent";
-  ScriptedDialogs dialogs;
-  dialogs.OnMessage = [](const MessageRequest&) { fsys::MakeDir(InstallSettings.WorkDir); };
-  dialogs.Answer(MsgButton::Yes);
-  const auto dest = tmp / u"dest";
-  ExtractPayload(u"Resource_2", u"Data", dest);
-  EXPECT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_TRUE(fsys::IsFile(Join(dest, u"Orvelin.ini")));
-  EXPECT_FALSE(fsys::IsFile(Join(InstallSettings.WorkDir, u"Data.zip")));
-}
-
-// Another program of the user plants a link where the temporary archive goes: the write
-// never reaches the file that the link names.
-TEST_F(Payload, ALinkAtTheTemporaryArchiveLeavesTheFileItNamesAlone) {
-  const auto precious = tmp / u"precieux.txt";
-  WriteAll(precious, "intact");
-  const auto temp = Join(InstallSettings.WorkDir, u"Data.zip");
-  ASSERT_TRUE(MakeLink(temp, precious));
-  const bool seenAsLink = fsys::IsLink(temp);
-  ScriptedDialogs dialogs;
-  dialogs.Answer(MsgButton::No);
-  const auto dest = tmp / u"dest";
-
-  const std::u16string error = ErrorOf([&] { ExtractPayload(u"Resource_2", u"Data", dest); });
-  EXPECT_EQ(ReadAll(precious), "intact");
-  if (seenAsLink) {
-    // The link itself goes and the archive takes its place.
-    EXPECT_EQ(error, u"(no error)");
-    EXPECT_TRUE(fsys::IsFile(Join(dest, u"Orvelin.ini")));
-    EXPECT_FALSE(fsys::IsFile(temp));
-  } else {
-    // Where the system sees the file through the link (Wine), removing the link would
-    // remove the file: the write is refused, and the run ends.
-    EXPECT_NE(error.find(u"lien symbolique"), std::u16string::npos);
-    EXPECT_EQ(dialogs.Messages().size(), 1u);
-    EXPECT_FALSE(fsys::IsDir(dest));
-  }
-}
-
-// A working folder that is itself a link to another place: the archive is not written
-// there, and nothing is extracted.
-TEST_F(Payload, AWorkingFolderReachedThroughALinkIsRefused) {
-  fsys::MakeDir(tmp / u"ailleurs");
-  InstallSettings.WorkDir = tmp / u"lien";
-  ASSERT_TRUE(MakeLink(InstallSettings.WorkDir, tmp / u"ailleurs"));
-  ScriptedDialogs dialogs;
-  dialogs.Answer(MsgButton::No);
-  const auto dest = tmp / u"dest";
-
-  const std::u16string error = ErrorOf([&] { ExtractPayload(u"Resource_2", u"Data", dest); });
-  const std::u16string temp = Join(InstallSettings.WorkDir, u"Data.zip");
-  EXPECT_NE(error.find(temp), std::u16string::npos);
-  EXPECT_NE(error.find(u"lien symbolique"), std::u16string::npos);
-  EXPECT_TRUE(Names(tmp / u"ailleurs").empty());
-  EXPECT_FALSE(fsys::IsDir(dest));
 }
 
 // Deep projects folders: a destination of 300 characters holds the payload's longest
@@ -303,7 +181,7 @@ TEST_F(Payload, AWorkingFolderReachedThroughALinkIsRefused) {
 TEST_F(Payload, ExtractsBelowAPathLongerThanTheOldLimit) {
   std::u16string dest = tmp.Path();
   while (dest.size() < 300) dest = Join(dest, u"Dossier des projets de planification");
-  ExtractPayload(u"Resource_2", u"Data", dest);
+  ExtractPayload(u"Resource_2", dest);
   EXPECT_TRUE(fsys::IsFile(Join(dest, u"Orvelin.ini")));
   for (const auto& entry : EntriesOf(u"Resource_2"))
     EXPECT_TRUE(fsys::IsFile(PathOf(dest, entry.Name))) << std::string(entry.Name.begin(), entry.Name.end());
@@ -311,7 +189,6 @@ TEST_F(Payload, ExtractsBelowAPathLongerThanTheOldLimit) {
 
 TEST_F(Payload, MissingResourceWritesNothing) {
   const auto dest = tmp / u"dest";
-  EXPECT_THROW(ExtractPayload(u"Resource_9", u"Prog", dest), AppError);
-  EXPECT_TRUE(Names(InstallSettings.WorkDir).empty());
+  EXPECT_THROW(ExtractPayload(u"Resource_9", dest), AppError);
   EXPECT_FALSE(fsys::IsDir(dest));
 }
