@@ -19,11 +19,12 @@ enum class StepKind { Staging, Aside, Place, Key, Value, File, Folder };
 struct TransactionStep {
   StepKind Kind;
   std::u16string Path;   // the entry, key, file or folder changed
-  std::u16string Other;  // Aside: where it went; Place: the staged entry; Value: the value's name;
-                         // File: the copy of what was there, empty when nothing was
+  std::u16string Other;  // Aside: where it went; Place: the staged entry; Value: the value's name
   std::uint32_t Root = 0;
-  std::optional<RegValue> Old;  // Value: what it held
-  std::function<void()> Do;     // the change itself; not recorded
+  // Value: what it held; File: the bytes of the file that lay there (type 0). Nothing:
+  // there was none.
+  std::optional<RegValue> Former;
+  std::function<void()> Do;  // the change itself; not recorded
 };
 
 namespace {
@@ -34,7 +35,6 @@ constexpr char16_t kStagingMarkerText[] =
     u"fin de celle-ci, ou au lancement suivant du programme d'installation, qui remet alors tout en l'état.\r\n";
 constexpr char16_t kNewFiles[] = u"nouveau";
 constexpr char16_t kOldFiles[] = u"ancien";
-constexpr char16_t kCopies[] = u"copies";
 constexpr char16_t kRecord[] = u"transaction.txt";
 constexpr char16_t kRecordDraft[] = u"transaction.new";
 constexpr char kRecordHeader[] = "Orvelin transaction 1";
@@ -93,7 +93,7 @@ std::vector<std::uint8_t> ReadBytes(const std::u16string& path) {
   return bytes;
 }
 
-void WriteNew(const std::u16string& path, const std::vector<std::uint8_t>& bytes, bool flush) {
+void WriteNew(const std::u16string& path, const std::vector<std::uint8_t>& bytes, bool flush = false) {
   fsys::File file = fsys::File::CreateNew(path, Parent(path));
   file.Write(bytes.data(), bytes.size());
   if (flush) file.Flush();
@@ -116,11 +116,11 @@ bool Undo(GenSys& registry, const Step& step) {
         registry.RemoveRegInfoKey(step.Root, step.Path);
         return true;
       case StepKind::Value:
-        registry.SetRegValue(step.Root, step.Path, step.Other, step.Old);
+        registry.SetRegValue(step.Root, step.Path, step.Other, step.Former);
         return true;
       case StepKind::File:
-        if (!step.Other.empty())
-          WriteNew(step.Path, ReadBytes(step.Other), false);
+        if (step.Former)
+          WriteNew(step.Path, step.Former->Data);
         else if (fsys::IsFile(step.Path) || fsys::IsLink(step.Path))
           return fsys::RemoveFile(step.Path) || fsys::RemoveDir(step.Path);
         return true;
@@ -189,16 +189,22 @@ std::string RecordLine(const Step& step) {
   const auto add = [&line](const std::string& field) { (line += '\t') += field; };
   if (step.Kind == StepKind::Key || step.Kind == StepKind::Value) add(std::to_string(step.Root));
   add(Escaped(step.Path));
-  if (step.Kind == StepKind::Aside || step.Kind == StepKind::Place || step.Kind == StepKind::Value ||
-      step.Kind == StepKind::File)
+  if (step.Kind == StepKind::Aside || step.Kind == StepKind::Place || step.Kind == StepKind::Value)
     add(Escaped(step.Other));
-  if (step.Kind == StepKind::Value) {
-    add(step.Old ? std::to_string(step.Old->Type) : "-");
-    add(step.Old
-            ? Escaped(std::string_view(reinterpret_cast<const char*>(step.Old->Data.data()), step.Old->Data.size()))
-            : "");
+  if (step.Kind == StepKind::Value || step.Kind == StepKind::File) {
+    const auto& former = step.Former;
+    add(former ? std::to_string(former->Type) : "-");
+    add(former ? Escaped(std::string_view(reinterpret_cast<const char*>(former->Data.data()), former->Data.size()))
+               : "");
   }
   return line + "\r\n";
+}
+
+// The former state of a value or a file, from its two fields.
+std::optional<RegValue> Former(std::string_view type, std::string_view data) {
+  if (type == "-") return std::nullopt;
+  const std::string bytes = Unescaped(data);
+  return RegValue{static_cast<std::uint32_t>(std::stoul(std::string(type))), {bytes.begin(), bytes.end()}};
 }
 
 std::vector<std::string_view> Fields(std::string_view line) {
@@ -224,10 +230,14 @@ std::optional<Step> ParseLine(std::string_view line) {
         return step;
       case StepKind::Aside:
       case StepKind::Place:
-      case StepKind::File:
         if (f.size() != 3) return std::nullopt;
         step.Path = UnescapedText(f[1]);
         step.Other = UnescapedText(f[2]);
+        return step;
+      case StepKind::File:
+        if (f.size() != 4) return std::nullopt;
+        step.Path = UnescapedText(f[1]);
+        step.Former = Former(f[2], f[3]);
         return step;
       case StepKind::Key:
         if (f.size() != 3) return std::nullopt;
@@ -239,10 +249,7 @@ std::optional<Step> ParseLine(std::string_view line) {
         step.Root = static_cast<std::uint32_t>(std::stoul(std::string(f[1])));
         step.Path = UnescapedText(f[2]);
         step.Other = UnescapedText(f[3]);
-        if (f[4] != "-") {
-          const std::string data = Unescaped(f[5]);
-          step.Old = RegValue{static_cast<std::uint32_t>(std::stoul(std::string(f[4]))), {data.begin(), data.end()}};
-        }
+        step.Former = Former(f[4], f[5]);
         return step;
     }
   }
@@ -338,7 +345,7 @@ bool InScope(const Record& record, const RecoveryScope& scope) {
       case StepKind::Value:
         return inKeys(step);
       case StepKind::File:
-        return inFolders(step.Path) && (step.Other.empty() || Within(step.Other, scope.RecordStaging));
+        return inFolders(step.Path);
       case StepKind::Folder:  // made on the way to a folder of the scope
         return inFolders(step.Path) || std::any_of(scope.Folders.begin(), scope.Folders.end(),
                                                    [&](const std::u16string& f) { return Within(f, step.Path); });
@@ -501,17 +508,12 @@ void InstallTransaction::MakeFolders(const std::u16string& path) {
 }
 
 void InstallTransaction::WriteFile(const std::u16string& path, std::function<void()> write) {
-  Plan([=, this](std::vector<Step>& steps) {
-    // What lies there now, kept beside the record (a link itself is not kept: it was
-    // never the program's).
-    std::u16string copy;
-    if (fsys::IsFile(path) && !fsys::IsLink(path)) {
-      const std::u16string copies = Join(recordStaging_, kCopies);
-      fsys::MakeDir(copies);
-      copy = Join(copies, Decimal(static_cast<long long>(steps.size())));
-      WriteNew(copy, ReadBytes(path), true);
-    }
-    steps.push_back({StepKind::File, path, copy, 0, {}, write});
+  Plan([=](std::vector<Step>& steps) {
+    // What lies there now goes into the record (a link itself is not kept: it was never
+    // the program's).
+    std::optional<RegValue> former;
+    if (fsys::IsFile(path) && !fsys::IsLink(path)) former = RegValue{0, ReadBytes(path)};
+    steps.push_back({StepKind::File, path, {}, 0, former, write});
   });
 }
 
@@ -539,10 +541,11 @@ void InstallTransaction::Commit() {
       steps[done].Do();
       Progress().Add(start + work * (done + 1) / steps.size() - Progress().Done());
     }
+    // Not flushed: after a power cut, a record whose end was lost is undone, which leaves
+    // the machine as it was before the run; the finish takes the record away first.
     fsys::File record = fsys::File::OpenForAppend(Join(recordStaging_, kRecord));
     const std::string line = std::string(kRecordDone) + "\r\n";
     record.Write(line.data(), line.size());
-    record.Flush();
     record.Close();
   } catch (...) {
     committed_ = true;  // what remains is the record's, whatever happens now
@@ -565,7 +568,10 @@ void InstallTransaction::Commit() {
 void InstallTransaction::Finish() { RemoveStagings(); }
 
 void InstallTransaction::RemoveStagings() {
-  // The record's staging last: while it stays, the next start knows the others.
+  // The record first: a power cut that keeps a deletion keeps the ones made before it,
+  // so that no record can outlive a moved-aside file that it would need to give back.
+  // The record's staging folder last.
+  fsys::RemoveFile(Join(recordStaging_, kRecord));
   for (auto staging = stagings_.rbegin(); staging != stagings_.rend(); ++staging)
     if (*staging != recordStaging_) RemoveLeaving(*staging);
   if (std::find(stagings_.begin(), stagings_.end(), recordStaging_) != stagings_.end()) RemoveLeaving(recordStaging_);
@@ -580,6 +586,8 @@ void Recover(GenSys& registry, const RecoveryScope& scope) {
     const std::optional<Record> record = ReadRecord(Join(scope.RecordStaging, kRecord));
     if (!record || !InScope(*record, scope)) return;  // not obeyed, and in the way of an install
     if (!record->Done && !UndoSteps(registry, record->Steps, record->Steps.size())) return;  // the next start again
+    // The record first: staged files gone would read as changes made.
+    fsys::RemoveFile(Join(scope.RecordStaging, kRecord));
     for (const Step& step : record->Steps)
       if (step.Kind == StepKind::Staging && step.Path != scope.RecordStaging && IsOurStagingFolder(step.Path))
         RemoveLeaving(step.Path);

@@ -4,10 +4,12 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <new>
+#include <numeric>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -86,65 +88,6 @@ private:
   fsys::File& file_;
 };
 
-// Runs jobs on a thread of its own, one at a time: Run waits until the job before is
-// done, so that at most one is in hand and the caller knows which buffer is free. The
-// first job that throws stops the jobs; its exception is thrown again, on the caller's
-// thread, by the next Run or Wait.
-class Worker {
-public:
-  Worker() : thread_([this] { Serve(); }) {}
-  ~Worker() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();  // after the job in hand, if any: nothing runs once the caller has gone
-  }
-
-  void Run(std::function<void()> job) {
-    std::unique_lock lock(mutex_);
-    WaitIdle(lock);
-    job_ = std::move(job);
-    changed_.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    WaitIdle(lock);
-  }
-
-private:
-  void WaitIdle(std::unique_lock<std::mutex>& lock) {
-    changed_.wait(lock, [this] { return !job_; });
-    if (failure_) std::rethrow_exception(failure_);
-  }
-  void Serve() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return job_ || stopping_; });
-      if (!job_) return;
-      lock.unlock();  // the caller meanwhile inflates the next entry
-      std::exception_ptr failure;
-      try {
-        job_();
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      lock.lock();
-      failure_ = failure;
-      job_ = nullptr;
-      changed_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::function<void()> job_;  // the job in hand; set and cleared under the lock
-  std::exception_ptr failure_;
-  bool stopping_ = false;
-  std::thread thread_;  // last: it starts once the rest is ready
-};
-
 struct InflateStream {
   z_stream z{};
   bool ready = inflateInit2(&z, -MAX_WBITS) == Z_OK;  // raw deflate, as ZIP stores it
@@ -202,6 +145,31 @@ void ZipReader::ReadCentralDirectory() {
     entries_.push_back(std::move(entry));
   }
   if (pos != central.size()) Fail(u"son répertoire central est endommagé");
+  RefuseNameClashes();
+}
+
+namespace {
+// A name as Windows compares it, for the letters that the payloads use: without regard
+// to case in ASCII and Latin-1.
+std::u16string Folded(std::u16string name) {
+  for (char16_t& c : name)
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c = static_cast<char16_t>(c + 0x20);
+  return name;
+}
+}  // namespace
+
+// Two entries that would be one file, or a file where another entry needs a folder,
+// cannot both be extracted: the archive is refused before anything is written.
+void ZipReader::RefuseNameClashes() const {
+  std::set<std::u16string> files, folders;
+  for (const ZipEntry& entry : entries_) {
+    const std::u16string name = Folded(entry.Name);
+    if (!files.insert(name).second) FailEntry(entry.Name, u"son nom figure déjà dans l'archive");
+    for (auto cut = name.find(u'/'); cut != std::u16string::npos; cut = name.find(u'/', cut + 1))
+      folders.insert(name.substr(0, cut));
+  }
+  for (const ZipEntry& entry : entries_)
+    if (folders.count(Folded(entry.Name))) FailEntry(entry.Name, u"son nom est aussi celui d'un dossier de l'archive");
 }
 
 // The end record: searched backwards, its comment reaching exactly the end of the file.
@@ -293,55 +261,71 @@ void ZipReader::ReadLocalHeader(const zip::CentralHeader& h, std::string_view ra
   if (entry.DataOffset + h.CompressedSize > centralOffset) FailEntry(entry.Name, u"ses données sortent du fichier");
 }
 
-// The whole-entry buffers at once at their largest: grown entry by entry, the memory
-// given back would stay with the process's heap, and its peak would grow with the
-// archive instead of staying at the largest entry.
-void ZipReader::ReserveWholeBuffers(std::size_t unpackedBuffers) {
-  std::size_t largestPacked = 1, largestUnpacked = 0;
-  for (const ZipEntry& entry : entries_)
-    if (entry.Size <= wholeLimit_ && entry.CompressedSize <= wholeLimit_) {
-      largestPacked = std::max<std::size_t>(largestPacked, entry.CompressedSize);
-      largestUnpacked = std::max<std::size_t>(largestUnpacked, entry.Size);
+// What one thread of an extraction inflates with: its own decompressor and whole-entry
+// buffers, sized by the first (largest) entry that it takes.
+struct ZipReader::Lane {
+  Buffer packed, unpacked;
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor{
+      nullptr, libdeflate_free_decompressor};
+};
+
+// Two threads take the entries one after the other, largest first, each inflating and
+// writing its own: the large entries are spread over two processors, and the many small
+// files' writes go beside the inflating of the large ones. The error is that of the first
+// failing entry in the archive's order, as if the entries went one by one; no entry after
+// it is begun once it is known.
+void ZipReader::ExtractAll(const std::u16string& destination) {
+  std::vector<std::size_t> order(entries_.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [this](std::size_t a, std::size_t b) { return entries_[a].Size > entries_[b].Size; });
+  std::atomic<std::size_t> next{0};
+  std::mutex guard;
+  std::size_t failedAt = entries_.size();
+  std::exception_ptr failure;
+  const auto take = [&](Lane& lane) {
+    for (std::size_t k; (k = next++) < order.size();) {
+      const std::size_t index = order[k];
+      {
+        const std::lock_guard lock(guard);
+        if (index > failedAt) continue;
+      }
+      try {
+        ExtractEntry(entries_[index], destination, lane);
+      } catch (...) {
+        const std::lock_guard lock(guard);
+        if (index < failedAt) {
+          failedAt = index;
+          failure = std::current_exception();
+        }
+      }
     }
-  try {
-    packed_.Reserve(largestPacked);
-    for (std::size_t i = 0; i < unpackedBuffers; ++i) unpacked_[i].Reserve(largestUnpacked + 1);
-  } catch (const std::bad_alloc&) {
-    packed_ = {};
-    for (Buffer& buffer : unpacked_) buffer = {};  // each entry tries again, and streams when it cannot have them
-  }
+  };
+  Lane lanes[2];
+  std::thread second([&] { take(lanes[1]); });  // one that cannot start ends it: std::system_error
+  take(lanes[0]);
+  second.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
-// Each entry is inflated here while the one before it is written by the worker, from
-// the other unpacked buffer. An entry that does not go whole (too large, damaged, no
-// memory) streams here, once the worker is done: it is written while it is inflated.
-void ZipReader::ExtractAll(const std::u16string& destination) {
-  ReserveWholeBuffers(2);
-  Worker writer;
-  std::size_t next = 0;  // the unpacked buffer that the worker does not hold
-  for (const ZipEntry& entry : entries_) {
-    Buffer& buffer = unpacked_[next];
-    bool whole = false;
-    try {
-      whole = InflateWhole(entry, buffer);
-    } catch (const AppError&) {
-      // An archive that cannot be read: the streaming path meets the error again, in
-      // its place after the entries before it and in the words of the entry.
-    }
-    if (whole) {
-      writer.Run([this, &entry, &destination, &buffer] {
-        WriteEntry(entry, destination, [&](fsys::File& file) {
-          file.Write(buffer.data.get(), entry.Size);
-          return std::u16string();
-        });
-      });
-      next ^= 1;
-    } else {
-      writer.Wait();
-      WriteEntry(entry, destination, [&](fsys::File& file) { return InflateStreaming(entry, &file); });
-    }
+// An entry that does not go whole (too large, damaged, no memory) streams: it is written
+// while it is inflated.
+void ZipReader::ExtractEntry(const ZipEntry& entry, const std::u16string& destination, Lane& lane) {
+  bool whole = false;
+  try {
+    whole = InflateWhole(entry, lane);
+  } catch (const AppError&) {
+    // An archive that cannot be read: the streaming path meets the error again, in the
+    // words of the entry.
   }
-  writer.Wait();
+  if (whole) {
+    WriteEntry(entry, destination, [&](fsys::File& file) {
+      file.Write(lane.unpacked.data.get(), entry.Size);
+      return std::u16string();
+    });
+  } else {
+    WriteEntry(entry, destination, [&](fsys::File& file) { return InflateStreaming(entry, &file); });
+  }
 }
 
 // The destination with its missing parents, then the entry's folders below it one by
@@ -373,26 +357,25 @@ std::uint8_t* ZipReader::Buffer::Reserve(std::size_t n) {
 // the bound and its sizes and CRC-32 hold; false otherwise, and when there is no room
 // for it: it then streams, which tells what is wrong with it in the words that the
 // reader always used.
-bool ZipReader::InflateWhole(const ZipEntry& entry, Buffer& unpacked) {
+bool ZipReader::InflateWhole(const ZipEntry& entry, Lane& lane) {
   if (entry.Size > wholeLimit_ || entry.CompressedSize > wholeLimit_) return false;
-  if (!decompressor_) {
-    decompressor_.reset(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    if (!decompressor_) return false;
+  if (!lane.decompressor) {
+    lane.decompressor.reset(libdeflate_alloc_decompressor());
+    if (!lane.decompressor) return false;
   }
   try {
     // One byte more than announced: an entry that gives more is told from one that fits.
-    std::uint8_t* const packed = packed_.Reserve(std::max<std::size_t>(entry.CompressedSize, 1));
-    std::uint8_t* const out = unpacked.Reserve(std::size_t{entry.Size} + 1);
+    std::uint8_t* const packed = lane.packed.Reserve(std::max<std::size_t>(entry.CompressedSize, 1));
+    std::uint8_t* const out = lane.unpacked.Reserve(std::size_t{entry.Size} + 1);
     if (bytes_->ReadAt(entry.DataOffset, packed, entry.CompressedSize) != entry.CompressedSize) return false;
     std::size_t consumed = 0, produced = 0;
     const libdeflate_result result = libdeflate_deflate_decompress_ex(
-        decompressor_.get(), packed, entry.CompressedSize, out, std::size_t{entry.Size} + 1, &consumed, &produced);
+        lane.decompressor.get(), packed, entry.CompressedSize, out, std::size_t{entry.Size} + 1, &consumed, &produced);
     return result == LIBDEFLATE_SUCCESS && consumed == entry.CompressedSize && produced == entry.Size &&
            libdeflate_crc32(0, out, produced) == entry.Crc32;
   } catch (const std::bad_alloc&) {
-    // Not the buffer that the worker may be writing from: only this one goes.
-    packed_ = {};
-    unpacked = {};
+    lane.packed = {};
+    lane.unpacked = {};
     return false;
   }
 }

@@ -5,10 +5,9 @@
 // Entries up to a bound (16 MiB packed and unpacked) are read whole and inflated by
 // libdeflate into one buffer, checked and written at once; larger ones, and any entry
 // that libdeflate finds damaged, are streamed through zlib's inflate in bounded
-// chunks, which also gives the reason of a failure. An extraction writes each whole
-// entry on a thread of its own while the next one is inflated, so it holds two
-// unpacked buffers: memory stays within about three times the bound whatever the
-// archive's size.
+// chunks, which also gives the reason of a failure. An extraction runs on two threads,
+// each with a packed and an unpacked buffer: memory stays within about four times the
+// bound whatever the archive's size.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -69,14 +68,14 @@ public:
   // The entries in central-directory order.
   const std::vector<ZipEntry>& Entries() const { return entries_; }
 
-  // Extracts every entry below destination, in order: missing folders are created (the
-  // destination included), existing files replaced, CRC-32 and sizes verified, times
-  // and MS-DOS attributes set. An entry that fails leaves no file of its own behind;
-  // the entries before it stay. Nothing is written through a link below destination:
-  // a folder on the way that is a link fails the entry, a file that is one is removed.
-  // Whole entries are written by a second thread while the next one is inflated; the
-  // files and folders are still made one entry after the other, and every error is
-  // thrown here, on the calling thread: ArchiveDamaged for the archive's own faults.
+  // Extracts every entry below destination: missing folders are created (the
+  // destination included), existing files replaced, CRC-32 and sizes verified, times and
+  // MS-DOS attributes set. Nothing is written through a link below destination: a folder
+  // on the way that is a link fails the entry, a file that is one is removed. Two threads
+  // extract entries side by side, so that which other entries are written when one fails
+  // is not told; the failing entry leaves no file of its own, and the error thrown, here
+  // on the calling thread, is that of the first failing entry in the archive's order:
+  // ArchiveDamaged for the archive's own faults.
   void ExtractAll(const std::u16string& destination);
 
   void Close();  // closes the archive file when the reader opened it
@@ -96,6 +95,7 @@ private:
   };
   // Writes an entry's bytes into its new file: the reason of a failure, or nothing.
   using Fill = std::function<std::u16string(fsys::File&)>;
+  struct Lane;
 
   // The archive's records, each checked as it is read: the end record (and where it
   // lies), each central header in turn (pos moves past it), and the local header that an
@@ -106,11 +106,12 @@ private:
                              std::string_view& rawName);
   void ReadLocalHeader(const zip::CentralHeader& header, std::string_view rawName, std::uint64_t centralOffset,
                        ZipEntry& entry);
+  void RefuseNameClashes() const;
   void ReadExactly(std::uint64_t offset, std::uint8_t* data, std::size_t size);
-  void ReserveWholeBuffers(std::size_t unpackedBuffers);
   void MakeFolders(const ZipEntry& entry, const std::u16string& destination, const std::u16string& relative);
+  void ExtractEntry(const ZipEntry& entry, const std::u16string& destination, Lane& lane);
   void WriteEntry(const ZipEntry& entry, const std::u16string& destination, const Fill& fill);
-  bool InflateWhole(const ZipEntry& entry, Buffer& unpacked);
+  bool InflateWhole(const ZipEntry& entry, Lane& lane);
   // out: where the bytes go; nothing is written when it is null.
   std::u16string InflateStreaming(const ZipEntry& entry, fsys::File* out);
   // The archive's own faults (ArchiveDamaged), and an entry that cannot be written.
@@ -124,8 +125,4 @@ private:
   ArchiveBytes* bytes_;
   std::vector<ZipEntry> entries_;
   std::uint32_t wholeLimit_ = kWholeEntryLimit;
-  // Two unpacked buffers: one being written while the next entry is inflated into the
-  // other.
-  Buffer packed_, unpacked_[2];
-  std::shared_ptr<libdeflate_decompressor> decompressor_;
 };

@@ -1,10 +1,10 @@
 // Any bytes as an archive: ExtractPayload, fed the bytes as the hexadecimal text of a
 // resource (so that they go the whole way of an install: decoded from the text as they
-// are read, entries inflated whole by libdeflate while the one before is written on a
-// thread of its own), extracts them or refuses them with AppError; it never crashes,
-// never reads out of bounds and never writes outside the destination. And it does exactly what the reader always did:
-// the same bytes extracted by a reader that streams every entry through zlib, as before, give the same files with the
-// same content, or the same error text.
+// are read, entries inflated whole by libdeflate on two threads side by side),
+// extracts them or refuses them with AppError; it never crashes, never reads out of
+// bounds and never writes outside the destination. And it does what the reader always
+// did: the same bytes extracted by a reader that streams every entry through zlib give
+// the same error text, or, when it extracts, the same files with the same content.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -42,7 +42,6 @@ void Snapshot(const std::u16string& folder, const std::u16string& relative,
 struct Outcome {
   std::u16string error;  // empty when it extracted
   std::map<std::u16string, std::string> files;
-  bool operator==(const Outcome&) const = default;
 };
 
 template <typename Extraction>
@@ -102,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The reference reads a file, which its messages name; ExtractPayload names the resource.
   for (std::size_t at; (at = before.error.find(archive)) != std::u16string::npos;)
     before.error.replace(at, archive.size(), resource);
-  if (!(now == before)) std::abort();
+  // Which entries besides the failing one a failed extraction wrote is not told.
+  if (now.error != before.error || (now.error.empty() && now.files != before.files)) std::abort();
   return 0;
 }

@@ -231,11 +231,12 @@ TEST(ZipReader, FailingEntryLeavesNoFileAndEarlierEntriesStay) {
 }
 
 // A fault at the third of five entries, on either side of the extraction: inflating it
-// (its CRC-32) or writing it (a folder where its file goes). The entries before it are
-// written whole, each with its own content; neither its file nor any later entry's
-// file or folder exists. The fourth entry is the large one: under the bound of 1000
+// (its CRC-32) or writing it (a folder where its file goes); the fifth fails as well
+// (a folder where its own folder goes). The error is the third's, whichever thread meets
+// which first; the entries before it are written whole, each with its own content, and
+// the third leaves no file. The fourth entry is the large one: under the bound of 1000
 // bytes it streams while the others go whole.
-TEST(ZipReader, AFailingEntryStopsTheExtractionWhereItIs) {
+TEST(ZipReader, TheErrorIsThatOfTheFirstFailingEntry) {
   struct Case {
     const char* what;
     std::function<void(Bytes&)> damage;
@@ -267,6 +268,7 @@ TEST(ZipReader, AFailingEntryStopsTheExtractionWhereItIs) {
       Save(tmp / u"a.zip", zip);
       const auto dest = tmp / u"dest";
       fsys::MakeDir(dest);
+      WriteAll(Join(dest, u"suite"), "a file where a folder goes");
       if (c.folderInTheWay) fsys::MakeDir(Join(dest, u"trois.txt"));
       const std::u16string error = ExtractionError(tmp / u"a.zip", dest, limit);
       EXPECT_NE(error.find(u"\"trois.txt\""), std::u16string::npos) << Utf16ToUtf8(error);
@@ -274,9 +276,8 @@ TEST(ZipReader, AFailingEntryStopsTheExtractionWhereItIs) {
       for (std::size_t i = 0; i < 2; ++i)
         EXPECT_EQ(ReadAll(Join(dest, Utf8ToUtf16(names[i]))), std::string(contents[i].begin(), contents[i].end()))
             << names[i];
-      EXPECT_EQ(Names(dest), (c.folderInTheWay ? std::set<std::u16string>{u"un.txt", u"deux.txt", u"trois.txt"}
-                                               : std::set<std::u16string>{u"un.txt", u"deux.txt"}));
       EXPECT_EQ(fsys::IsDir(Join(dest, u"trois.txt")), c.folderInTheWay);
+      EXPECT_EQ(fsys::IsFile(Join(dest, u"trois.txt")), false);
     }
 }
 
@@ -457,6 +458,28 @@ TEST(ZipReader, UnsafeNamesAreRefusedBeforeAnythingIsWritten) {
       EXPECT_NE(e.Message().find(u"nom refusé"), std::u16string::npos) << Utf16ToUtf8(e.Message());
       EXPECT_NE(e.Message().find(u"\"" + Utf8ToUtf16(name) + u"\""), std::u16string::npos) << Utf16ToUtf8(e.Message());
     }
+    EXPECT_EQ(Names(tmp.Path()), std::set<std::u16string>{u"a.zip"});
+  }
+}
+
+// Two entries that would be one file on Windows, or a file where another entry needs a
+// folder: refused as a whole, before anything is written.
+TEST(ZipReader, NamesThatClashAreRefusedBeforeAnythingIsWritten) {
+  const std::pair<const char*, const char*> clashes[] = {{"Aide/index.htm", "aide/INDEX.HTM"},
+                                                         {"Réglages.ini", "RÉGLAGES.ini"},
+                                                         {"Aide", "Aide/index.htm"},
+                                                         {"aide/x/y.htm", "Aide/X"}};
+  for (const auto& [first, second] : clashes) {
+    SCOPED_TRACE(std::string(first) + " / " + second);
+    TempDir tmp;
+    ZipWriter writer;
+    writer.Add(first, {2024, 1, 2, 3, 4, 6, 0}, AsBytes("un"));
+    writer.Add(second, {2024, 1, 2, 3, 4, 6, 0}, AsBytes("deux"));
+    Save(tmp / u"a.zip", writer.Finish());
+    const std::u16string error = ExtractionError(tmp / u"a.zip", tmp / u"dest", ZipReader::kWholeEntryLimit);
+    EXPECT_TRUE(error.find(u"son nom figure déjà dans l'archive") != std::u16string::npos ||
+                error.find(u"son nom est aussi celui d'un dossier de l'archive") != std::u16string::npos)
+        << Utf16ToUtf8(error);
     EXPECT_EQ(Names(tmp.Path()), std::set<std::u16string>{u"a.zip"});
   }
 }
