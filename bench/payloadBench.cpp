@@ -420,9 +420,9 @@ void PrintTargets(double installMs, double extractPayloadMs, std::optional<doubl
                 *growth.LargestRatio, Verdict(*growth.LargestRatio <= 1.0));
   std::printf("    HexToBytes at 4 GB/s or more:          %.2f  %s\n", hexGBs, Verdict(hexGBs >= 4.0));
   std::printf("    peak memory at most 51 MiB:            %.1f  %s\n", peakMiB, Verdict(peakMiB <= 51.0));
-  // Bounded whatever the payload: the three whole-entry buffers (one packed, two
-  // unpacked) and a few MiB besides.
-  const long boundKiB = 3 * (ZipReader::kWholeEntryLimit / 1024) + 8 * 1024;
+  // Bounded whatever the payload: the four whole-entry buffers (one packed and one
+  // unpacked for each of the two threads) and a few MiB besides.
+  const long boundKiB = 4 * (ZipReader::kWholeEntryLimit / 1024) + 8 * 1024;
   std::printf("    peak memory bounded whatever the payload (at most %.0f MiB): largest %.1f MiB  %s\n",
               boundKiB / 1024.0, growth.LargestPeakKiB / 1024.0, Verdict(growth.LargestPeakKiB <= boundKiB));
 }

@@ -99,8 +99,10 @@ void TFAUninstal::tmrExecTimer() {
   // Aside, so that the page keeps answering while a large tree goes; the removal counts
   // nothing cheaply, so no progress is shown.
   const UninstallChoices choices{Checked(cbInstProg), Checked(cbInstDoss)};
-  RunAside([&] { RunUninstall(choices); }, [] {});
-  MsgDlg(u"Désinstallation terminée.", u"O", u"O", u"O");
+  std::u16string kept;
+  RunAside([&] { kept = RunUninstall(choices); }, [] {});
+  // What stays of the program folder, and why, after the usual words.
+  MsgDlg(kept.empty() ? u"Désinstallation terminée." : u"Désinstallation terminée. " + kept, u"O", u"O", u"O");
   Close();
 }
 

@@ -1,5 +1,6 @@
 #include "install/installRun.h"
 
+#include "install/installedFiles.h"
 #include "install/payload.h"
 #include "install/shortcut.h"
 #include "platform/clock.h"
@@ -19,7 +20,7 @@ std::u16string DesktopLink() { return InstallSettings.DeskDir + PathSep + Instal
 
 // The archive unpacked into its staging folder; a fault of the archive itself refuses
 // the install, with nothing visible changed.
-std::uint64_t StagePayload(const std::u16string& resourceName, const std::u16string& folder) {
+PayloadContent StagePayload(const std::u16string& resourceName, const std::u16string& folder) {
   try {
     return ExtractPayload(resourceName, folder);
   } catch (const ArchiveDamaged& fault) {
@@ -95,7 +96,10 @@ void InstallProgram(InstallTransaction& transaction, bool desktopShortcut) {
 
   Journal(u"Installation d'Orvelin");
   const std::u16string staging = ProgramStagingFolder(s.InstallDir);
-  const std::uint64_t written = StagePayload(u"Resource_1", transaction.Stage(staging));
+  const std::u16string staged = transaction.Stage(staging);
+  const PayloadContent content = StagePayload(u"Resource_1", staged);
+  // What this installation and the earlier ones put there, for the removal.
+  WriteRecord(staged, s.InstallDir, NamesOf(content));
   if (hasDesktop) transaction.RemoveFile(DesktopLink());  // whatever the user ticked
   // "Aide" is rebuilt whole; the other files of the folder that the archive does not
   // hold stay.
@@ -104,7 +108,7 @@ void InstallProgram(InstallTransaction& transaction, bool desktopShortcut) {
   transaction.SetText(RegRoot::LocalMachine, key, u"UninstallString", u"Uninstall");
   transaction.SetNumber(RegRoot::LocalMachine, key, u"NoModify", 1);
   transaction.SetNumber(RegRoot::LocalMachine, key, u"NoRepair", 1);
-  WriteUninstallEntry(transaction, written);
+  WriteUninstallEntry(transaction, content.Bytes());
   transaction.MakeFolders(s.MenuDir);
   PlanShortcut(transaction, application, s.MenuDir + PathSep + s.ProdName + u".lnk");
   PlanShortcut(transaction, s.InstallDir + PathSep + u"Uninstall.exe", s.MenuDir + PathSep + u"Uninstall.lnk");

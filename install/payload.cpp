@@ -57,14 +57,18 @@ PayloadContent ReadPayloadContent(const std::u16string& resourceName) {
   return {ZipReader(archive, resourceName).Entries()};
 }
 
-std::uint64_t ExtractPayload(const std::u16string& resourceName, const std::u16string& destination) {
+std::uint64_t PayloadContent::Bytes() const {
+  std::uint64_t bytes = 0;
+  for (const ZipEntry& entry : Entries) bytes += entry.Size;
+  return bytes;
+}
+
+PayloadContent ExtractPayload(const std::u16string& resourceName, const std::u16string& destination) {
   try {
     HexArchive archive(resourceName);
     ZipReader reader(archive, resourceName);
     reader.ExtractAll(destination);
-    std::uint64_t written = 0;
-    for (const ZipEntry& entry : reader.Entries()) written += entry.Size;
-    return written;
+    return {reader.Entries()};
   } catch (const std::bad_alloc&) {
     // The buffers are bounded, whatever the payload; the system had not even those.
     throw AppError(u"Mémoire insuffisante pour extraire l'archive \"" + resourceName +

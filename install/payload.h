@@ -12,13 +12,14 @@
 // memory it takes does not grow with the payload (should the system lack even that, the
 // error says so in French). A fault of the archive itself throws ArchiveDamaged; any
 // other failure (the resource, an entry that cannot be written) AppError. Answers the
-// bytes of the files written.
-std::uint64_t ExtractPayload(const std::u16string& resourceName, const std::u16string& destination);
+// archive's entries.
+struct PayloadContent;
+PayloadContent ExtractPayload(const std::u16string& resourceName, const std::u16string& destination);
 
-// What the install learns of an archive before it changes anything: its entries in the
-// order in which they are extracted, as its central directory lists them.
+// An archive's entries, as its central directory lists them.
 struct PayloadContent {
   std::vector<ZipEntry> Entries;
+  std::uint64_t Bytes() const;  // of the files, unpacked
 };
 // Reads the resource's central directory (every entry's record and name checked, no data
 // inflated). A damaged or cut text throws ArchiveDamaged.

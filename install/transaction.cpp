@@ -314,11 +314,9 @@ void RemoveLeaving(const std::u16string& staging) {
   fsys::RemoveAtRestart(staging);
 }
 
-bool Within(const std::u16string& path, std::u16string folder) {
-  while (folder.size() > 1 && folder.back() == PathSep) folder.pop_back();
-  if (path.size() < folder.size() || (path.size() > folder.size() && path[folder.size()] != PathSep)) return false;
-  return fsys::SamePath(path.substr(0, folder.size()), folder) &&
-         path.find(std::u16string(1, PathSep) + u"..") == std::u16string::npos;
+// Below folder, and by no ".." out of it.
+bool Within(const std::u16string& path, const std::u16string& folder) {
+  return fsys::IsWithin(path, folder) && path.find(std::u16string(1, PathSep) + u"..") == std::u16string::npos;
 }
 
 // A record that names only what an install of this program changes.

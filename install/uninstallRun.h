@@ -1,5 +1,8 @@
 // The uninstallation run of the uninstall page, without its window.
 #pragma once
+#include <string>
+
+#include "install/installedFiles.h"
 
 struct UninstallChoices {
   bool Program = true;          // "Désinstallation d'Orvelin"
@@ -9,10 +12,15 @@ struct UninstallChoices {
 // The page's creation: a file "uninstall.bat" in the current directory goes at once.
 void DeleteUninstallBatch();
 
-// The timer's run: the program removal, then the projects folder, as ticked. Every step
-// is silent; nothing is raised.
-void RunUninstall(const UninstallChoices& choices);
+// The timer's run: the projects folder, then the program removal, as ticked (so that a
+// program folder that holds the projects is left empty when both go). Every step is
+// silent; nothing is raised. Answers what the end message adds when the program folder
+// stays (« Le dossier « … » a été conservé : … »), or nothing.
+std::u16string RunUninstall(const UninstallChoices& choices);
 
 // keepProjects: the projects folder stays when it is the install folder or lies in it.
-void UninstallProgram(bool keepProjects);
+// Takes what the installations recorded in the program folder (for an installation made
+// before such a record, the names of the program's own archive) and the installer's own
+// files, not another program's or the user's.
+FolderLeft UninstallProgram(bool keepProjects);
 void UninstallData();

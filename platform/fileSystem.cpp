@@ -13,6 +13,15 @@ bool IsLinkReparseTag(std::uint32_t tag) {
   return tag == 0 || (tag & kNameSurrogate) != 0;
 }
 
+bool IsWithin(const std::u16string& path, const std::u16string& folder) {
+  // The folder without its final separators, but for a root's ("C:\", "/").
+  std::u16string base = folder;
+  while (base.size() > 1 && base.back() == PathSep && !(base.size() == 3 && base[1] == u':')) base.pop_back();
+  if (path.size() < base.size()) return false;
+  if (path.size() > base.size() && base.back() != PathSep && path[base.size()] != PathSep) return false;
+  return SamePath(path.substr(0, base.size()), base);
+}
+
 void ThrowFileError(FileOperation operation, const std::u16string& path, const std::u16string& cause) {
   const char16_t* pattern = u"";
   switch (operation) {

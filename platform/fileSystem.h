@@ -30,6 +30,8 @@ bool IsLink(const std::u16string& path);  // a symbolic link or junction itself
 // The same file-system object by name: full paths compared as the system compares them
 // (without regard to case on Windows), trailing separators ignored.
 bool SamePath(const std::u16string& a, const std::u16string& b);
+// Whether path is folder or lies below it, its names compared as SamePath compares them.
+bool IsWithin(const std::u16string& path, const std::u16string& folder);
 // The root of the volume that holds path ("C:\", "\\server\share\", "/").
 std::u16string VolumeRoot(const std::u16string& path);
 // A path from the root of a drive or a share ("C:\...", "\\server\..."; "/..." on POSIX),

@@ -101,7 +101,8 @@ void Uninstall(const CommandLine& line, QuietLog& log) {
   DeleteUninstallBatch();  // as the uninstall page does when it opens
   log.Write(u"Désinstallation du programme : " + s.InstallDir);
   if (line.RemoveProjects) log.Write(u"Suppression du dossier projets : " + s.ProjDir);
-  RunUninstall({true, line.RemoveProjects});
+  const std::u16string kept = RunUninstall({true, line.RemoveProjects});
+  if (!kept.empty()) log.Write(kept);
 }
 }  // namespace
 

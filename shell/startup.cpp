@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "install/installRun.h"
+#include "install/installedFiles.h"
 #include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/fileSystem.h"
@@ -64,8 +65,8 @@ StartupOutcome RunStartUp(std::unique_ptr<GenSys> sys, const StartupEnvironment&
   ForceDirs(s.InstallDir);  // before the user has confirmed anything
 
   // The marker is looked for once, here, in the install folder known now.
-  const bool debug = fsys::IsFile(s.InstallDir + PathSep + u"inst.dbg");
-  PDbg = std::make_unique<PlDebug>(debug, s.InstallDir + PathSep + u"Journaux");
+  const bool debug = fsys::IsFile(s.InstallDir + PathSep + kJournalMarker);
+  PDbg = std::make_unique<PlDebug>(debug, s.InstallDir + PathSep + kJournalFolder);
   SetMessageFailureJournal(&Journal);  // a box that nobody saw is written down
   Journal(u"Lancement Setup_Orvelin");
   return StartupOutcome::Running;

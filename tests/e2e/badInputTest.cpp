@@ -28,14 +28,16 @@ void InstallIntoTheStoredFolders() {
   ASSERT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
 }
 
-// The removal from the welcome page with these ticks, to the program's end.
-void Uninstall(bool program, bool projects) {
+// The removal from the welcome page with these ticks, to the program's end; its end
+// message says why the program folder stays, when it does.
+void Uninstall(bool program, bool projects, const std::u16string& kept = u"") {
   SetupProcess setup;
   HWND page = OpenUninstallPage(setup);
   ASSERT_TRUE(page);
   SetTicks(page, {{cbInstProg, program}, {cbInstDoss, projects}});
   ASSERT_TRUE(Click(Control(page, btnUninst)));
-  ASSERT_EQ(AnswerBox(setup.Id(), u"Avertissement", u"OK", kRunLimit), std::u16string(u"Désinstallation terminée."));
+  ASSERT_EQ(AnswerBox(setup.Id(), u"Avertissement", u"OK", kRunLimit),
+            std::u16string(u"Désinstallation terminée.") + (kept.empty() ? u"" : u" " + kept));
   HWND welcome = WaitForWindow(setup.Id(), InstallCaption());
   ASSERT_TRUE(welcome);
   ASSERT_TRUE(Click(Control(welcome, btnQuit)));
@@ -142,7 +144,8 @@ TEST_F(BadInput, EqualFoldersKeepTheProjectsWhenOnlyTheProgramGoes) {
   ASSERT_NO_FATAL_FAILURE(InstallIntoTheStoredFolders());
   ExpectProgramInstalled(kSharedDir);
 
-  ASSERT_NO_FATAL_FAILURE(Uninstall(true, false));
+  ASSERT_NO_FATAL_FAILURE(
+      Uninstall(true, false, u"Le dossier « " + kSharedDir + u" » a été conservé : il contient le dossier projets."));
   ExpectProjectsInstalled(kSharedDir);
   EXPECT_FALSE(UserKeyPresent());
   EXPECT_FALSE(MachineKeyPresent());
@@ -157,7 +160,9 @@ TEST_F(BadInput, AFileInUseStaysAndTheRestGoes) {
   const std::u16string guide = kInstallDir + u"\\Aide\\Orvelin - Guide utilisateur.pdf";
   HANDLE held = CreateFileW(W(guide), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  ASSERT_NO_FATAL_FAILURE(Uninstall(true, false));
+  ASSERT_NO_FATAL_FAILURE(Uninstall(
+      true, false,
+      u"Le dossier « " + kInstallDir + u" » a été conservé : certains de ses fichiers n'ont pas pu être supprimés."));
   CloseHandle(held);
 
   EXPECT_TRUE(Exists(guide));

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/wideText_win.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/journeys.h"
+#include "tests/support/winTestSupport_win.h"
 #include "ui/controlIds.h"
 
 using namespace ControlIds;
@@ -159,3 +161,74 @@ INSTANTIATE_TEST_SUITE_P(UninstallJourney, CommandLine,
                                          Parameters{u"-uninstall", false}, Parameters{u"uninstall.", false},
                                          Parameters{u"projets uninstall", false}));
 }  // namespace
+
+// Orvelin installed into a folder that already holds another program and a note of the
+// user's: the removal takes Orvelin's files only, and its end message says that the folder
+// stays and why. The same by the unattended removal, whose log says it.
+namespace {
+const std::u16string kTools = u"C:\\Outils";
+const std::u16string kKeptTools =
+    u"Le dossier « C:\\Outils » a été conservé : il contient des fichiers qui n'ont pas été installés avec Orvelin.";
+
+void PutOthersFilesIn(const std::u16string& folder) {
+  CreateDirectoryW(W(folder), nullptr);
+  CreateDirectoryW(W(folder + u"\\AutreLogiciel"), nullptr);
+  WriteFileText(folder + u"\\AutreLogiciel\\autre.exe", "un autre programme");
+  WriteFileText(folder + u"\\notes.txt", "la note de l'utilisateur");
+}
+
+void ExpectOnlyOthersFilesLeft(const std::u16string& folder) {
+  EXPECT_TRUE(FolderEntries(folder) == (std::vector<std::u16string>{u"AutreLogiciel", u"notes.txt"}));
+  EXPECT_TRUE(FolderEntries(folder + u"\\AutreLogiciel") == std::vector<std::u16string>{u"autre.exe"});
+  EXPECT_TRUE(ReadFileBytes(folder + u"\\AutreLogiciel\\autre.exe") == "un autre programme");
+  EXPECT_TRUE(ReadFileBytes(folder + u"\\notes.txt") == "la note de l'utilisateur");
+  EXPECT_FALSE(MachineKeyPresent());
+  EXPECT_FALSE(Exists(kMenuDir));
+}
+}  // namespace
+
+TEST_F(UninstallJourney, AnotherProgramsFilesInTheProgramFolderStay) {
+  RemoveTree(kTools);
+  PutOthersFilesIn(kTools);
+  SetupProcess install(u"/quiet \"/installdir=" + kTools + u"\"");
+  ASSERT_EQ(install.WaitExit(kRunLimit), std::optional<DWORD>(0));
+  ExpectProgramInstalled(kTools);
+
+  SetupProcess setup(u"uninstall");
+  HWND page = WaitForWindow(setup.Id(), kUninstallCaption);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(Click(Control(page, btnUninst)));
+  const auto message = AnswerBox(setup.Id(), u"Avertissement", u"OK", kRunLimit);
+  ASSERT_TRUE(message);
+  EXPECT_TRUE(*message == u"Désinstallation terminée. " + kKeptTools) << Narrow(*message);
+  EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
+  ExpectOnlyOthersFilesLeft(kTools);
+  RemoveTree(kTools);
+}
+
+TEST_F(UninstallJourney, TheQuietRemovalLogsTheFolderThatStays) {
+  RemoveTree(kTools);
+  PutOthersFilesIn(kTools);
+  SetupProcess install(u"/quiet \"/installdir=" + kTools + u"\"");
+  ASSERT_EQ(install.WaitExit(kRunLimit), std::optional<DWORD>(0));
+  const std::u16string log = SetupProcess::WorkFolder() + u"\\retrait.log";
+  DeleteFileW(W(log));
+  SetupProcess removal(u"uninstall /quiet \"/log=" + log + u"\"");
+  EXPECT_EQ(removal.WaitExit(kRunLimit), std::optional<DWORD>(0));
+  ExpectOnlyOthersFilesLeft(kTools);
+  EXPECT_NE(ReadFileBytes(log).find(Narrow(kKeptTools)), std::string::npos) << ReadFileBytes(log);
+  RemoveTree(kTools);
+}
+
+// An installation made before the program kept a record of its files: the removal takes
+// the names of its own archive, and a file of the user's stays.
+TEST_F(UninstallJourney, AnInstallationWithoutARecordIsRemovedByTheArchivesNames) {
+  ASSERT_NO_FATAL_FAILURE(InstallWithDefaults());
+  ASSERT_TRUE(DeleteFileW(W(kInstallDir + u"\\Fichiers installés.lst")));
+  WriteFileText(kInstallDir + u"\\Aide\\mes notes.txt", "la note de l'utilisateur");
+  SetupProcess removal(u"uninstall /quiet");
+  EXPECT_EQ(removal.WaitExit(kRunLimit), std::optional<DWORD>(0));
+  EXPECT_TRUE(FolderEntries(kInstallDir) == std::vector<std::u16string>{u"Aide"});
+  EXPECT_TRUE(FolderEntries(kInstallDir + u"\\Aide") == std::vector<std::u16string>{u"mes notes.txt"});
+  EXPECT_FALSE(MachineKeyPresent());
+}

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "install/installRun.h"
+#include "install/runProgress.h"
 #include "platform/fileSystem.h"
 #include "shell/defGlVar.h"
 #include "tests/support/fileLink.h"
 #include "tests/support/fileLock.h"
 #include "tests/support/installerFixture.h"
+#include "tests/support/tempDir.h"
 #include "util/utlFiles.h"
 
 namespace {
@@ -29,28 +33,27 @@ std::vector<std::string> LineTexts(const std::string& journal) {
 }
 }  // namespace
 
-// An installation made by hand: program files, journal, shortcuts, registry, projects.
+// An installation by the install run, with a project of the user's in the projects
+// folder and the per-user folders stored as the folder page stores them.
 class UninstallTest : public InstallerFixture {
 protected:
   void Install(const std::u16string& projDir = u"") {
     ASSERT_TRUE(Start());
     auto& s = InstallSettings;
     if (!projDir.empty()) s.ProjDir = projDir;
-    ForceDirs(Join(s.InstallDir, {u"Aide"}));
-    WriteAll(Join(s.InstallDir, {u"Orvelin.exe"}), "exe");
-    WriteAll(Join(s.InstallDir, {u"Uninstall.exe"}), "exe");
-    WriteAll(Join(s.InstallDir, {u"Aide", u"index.html"}), "<html>");
-    ForceDirs(s.MenuDir);
-    WriteAll(Join(s.MenuDir, {u"Orvelin.lnk"}), "lnk");
-    WriteAll(Join(s.MenuDir, {u"Uninstall.lnk"}), "lnk");
-    WriteAll(Join(s.DeskDir, {u"Brasmoor.lnk"}), "lnk");
+    const InstallChoices all{true, true, true};
+    Progress().Start(CheckInstall(all));
+    RunInstall(all);
     ForceDirs(Join(s.ProjDir, {u"Projets", u"Chantier é"}));
     WriteAll(Join(s.ProjDir, {u"Projets", u"Chantier é", u"mine.prj"}), "my work");
     registry->SetRegInfoStr(RegRoot::CurrentUser, kKey, u"InstallDir", s.InstallDir);
     registry->SetRegInfoStr(RegRoot::CurrentUser, kKey, u"ProjDir", s.ProjDir);
-    registry->SetRegInfoStr(RegRoot::LocalMachine, kKey, u"DisplayName", u"Orvelin");
-    registry->SetRegInfoInt(RegRoot::LocalMachine, kKey, u"NoModify", 1);
-    registry->SetRegInfoStr(RegRoot::LocalMachine, kUninstallEntry, u"DisplayName", u"Orvelin");
+  }
+  std::u16string Program(std::initializer_list<std::u16string_view> names) const {
+    return Join(InstallSettings.InstallDir, names);
+  }
+  std::u16string Kept(const std::u16string& why) const {
+    return u"Le dossier « " + InstallSettings.InstallDir + u" » a été conservé : " + why + u".";
   }
 
   bool ProgramPresent() const { return fsys::IsDir(InstallSettings.InstallDir); }
@@ -72,7 +75,7 @@ class UninstallTicks : public UninstallTest, public testing::WithParamInterface<
 TEST_P(UninstallTicks, RemoveWhatTheyNameAndNothingElse) {
   const UninstallChoices ticks = GetParam();
   Install();
-  RunUninstall(ticks);
+  EXPECT_EQ(RunUninstall(ticks), u"");
   EXPECT_EQ(ProgramPresent(), !ticks.Program);
   EXPECT_EQ(KeysPresent(), !ticks.Program);
   EXPECT_EQ(ShortcutsPresent(), !ticks.Program);
@@ -94,7 +97,7 @@ TEST_F(UninstallTest, ProjectsInsideOrEqualToTheInstallFolderSurviveTheProgramRe
   InstallSettings.ProjDir = inside;
   ForceDirs(Join(inside, {u"Projets"}));
   WriteAll(Join(inside, {u"Projets", u"a.prj"}), "mine");
-  RunUninstall({true, false});
+  EXPECT_EQ(RunUninstall({true, false}), Kept(u"il contient le dossier projets"));
   EXPECT_EQ(ReadAll(Join(inside, {u"Projets", u"a.prj"})), "mine");
   EXPECT_FALSE(fsys::IsFile(Join(InstallSettings.InstallDir, {u"Orvelin.exe"})));
   EXPECT_FALSE(fsys::IsDir(Join(InstallSettings.InstallDir, {u"Aide"})));
@@ -136,12 +139,65 @@ TEST_F(UninstallTest, FileInUseStaysAndTheRestGoes) {
   Install();
   {
     FileLock lock(Join(InstallSettings.InstallDir, {u"Orvelin.exe"}));
-    RunUninstall({true, false});
+    EXPECT_EQ(RunUninstall({true, false}), Kept(u"certains de ses fichiers n'ont pas pu être supprimés"));
   }
   EXPECT_TRUE(fsys::IsFile(Join(InstallSettings.InstallDir, {u"Orvelin.exe"})));
   EXPECT_FALSE(fsys::IsDir(Join(InstallSettings.InstallDir, {u"Aide"})));
   EXPECT_FALSE(KeysPresent());
   EXPECT_FALSE(ShortcutsPresent());
+}
+
+// Another program and a note of the user's in the program folder, and a file that the
+// application made as it ran: they stay, with the folders that hold them, and the end
+// message says why the folder stays.
+TEST_F(UninstallTest, OnlyWhatTheInstallationsPutThereGoes) {
+  Install();
+  ForceDirs(Program({u"AutreLogiciel"}));
+  WriteAll(Program({u"AutreLogiciel", u"autre.exe"}), "another program");
+  WriteAll(Program({u"notes.txt"}), "the user's note");
+  WriteAll(Program({u"Aide", u"favoris.txt"}), "made by the application");
+  EXPECT_EQ(RunUninstall({true, false}), Kept(u"il contient des fichiers qui n'ont pas été installés avec Orvelin"));
+  EXPECT_EQ(ReadAll(Program({u"AutreLogiciel", u"autre.exe"})), "another program");
+  EXPECT_EQ(ReadAll(Program({u"notes.txt"})), "the user's note");
+  EXPECT_EQ(ReadAll(Program({u"Aide", u"favoris.txt"})), "made by the application");
+  EXPECT_EQ(TreeOf(InstallSettings.InstallDir).size(), 5u) << "those three files and their two folders only";
+  EXPECT_FALSE(KeysPresent());
+  EXPECT_FALSE(ShortcutsPresent());
+}
+
+// An upgrade adds to the record: a file that only an earlier version installed goes too.
+TEST_F(UninstallTest, TheRecordKeepsWhatEveryInstallationPutThere) {
+  Install();
+  WriteAll(Program({u"Ancien.dll"}), "an earlier version's library");
+  const std::u16string record = Program({u"Fichiers installés.lst"});
+  WriteAll(record, ReadAll(record) + "Ancien.dll\r\n");
+  RunInstall({true, true, false});
+  EXPECT_EQ(RunUninstall({true, false}), u"");
+  EXPECT_FALSE(fsys::IsDir(InstallSettings.InstallDir));
+}
+
+// An installation made before the record was kept: the names of the program's own archive
+// go, and the rest stays.
+TEST_F(UninstallTest, AnInstallationWithoutARecordIsRemovedByTheArchivesNames) {
+  Install();
+  DelFile(Program({u"Fichiers installés.lst"}));
+  WriteAll(Program({u"notes.txt"}), "the user's note");
+  EXPECT_EQ(RunUninstall({true, false}), Kept(u"il contient des fichiers qui n'ont pas été installés avec Orvelin"));
+  EXPECT_EQ(TreeOf(InstallSettings.InstallDir),
+            (std::map<std::u16string, std::string>{{u"notes.txt", "the user's note"}}));
+}
+
+// The record lies in the program folder: a name in it that leads out of that folder is
+// not one, whatever wrote it there.
+TEST_F(UninstallTest, ARecordedNameThatLeadsOutOfTheFolderIsNotFollowed) {
+  Install();
+  const std::u16string outside = Join(env.SystemDrive, {u"autre.txt"});
+  WriteAll(outside, "another program's file");
+  const std::u16string record = Program({u"Fichiers installés.lst"});
+  WriteAll(record, ReadAll(record) + "../../autre.txt\r\n/autre.txt\r\n");
+  RunUninstall({true, false});
+  EXPECT_EQ(ReadAll(outside), "another program's file");
+  EXPECT_FALSE(fsys::IsDir(InstallSettings.InstallDir));
 }
 
 TEST_F(UninstallTest, WithoutADesktopNoFileIsLookedForAtTheDriveRoot) {
@@ -191,8 +247,10 @@ TEST_F(UninstallTest, JournalLinesInOrderAndRetryPromptsOnceItsFolderIsGone) {
 
   ASSERT_EQ(dialogs.Messages().size(), 1u) << "one prompt: the lines before were written";
   EXPECT_NE(dialogs.Messages()[0].Text.find(PDbg->JnlPath()), std::u16string::npos);
-  EXPECT_EQ(LineTexts(ReadAll(kept)),
-            (std::vector<std::string>{"Lancement Setup_Orvelin", "D\xE9sinstallation d'Orvelin"}));
+  EXPECT_EQ(LineTexts(ReadAll(kept)), (std::vector<std::string>{"Lancement Setup_Orvelin", "Installation d'Orvelin",
+                                                                "Installation programmes termin\xE9"
+                                                                "e",
+                                                                "D\xE9sinstallation d'Orvelin"}));
   EXPECT_EQ(LineTexts(JournalText()), std::vector<std::string>{"D\xE9sinstallation programmes termin\xE9"
                                                                "e"});
   EXPECT_FALSE(fsys::IsFile(Join(InstallSettings.InstallDir, {u"Orvelin.exe"})));
