@@ -20,9 +20,9 @@ constexpr int kBoxY = kRectangle1.Y;
 const ShapeSpec kShapes[] = {Banner(377), kLine1, kButtonBand, kRectangle1};
 
 const ControlSpec kControls[] = {
-    {btnInstall, ControlKind::Button, 336, 336, 80, 22, u"Installer >", {}, LabelAlign::Centre, false, true},
-    {btnAnnul, ControlKind::Button, 464, 336, 80, 22, u"Annuler"},
-    {btnPrec, ControlKind::Button, 248, 336, 80, 22, u"< Précédent"},
+    BandButton(btnInstall, 336, u"Installer >", PageKey::Enter),
+    BandButton(btnAnnul, 464, u"Annuler", PageKey::Escape),
+    BandButton(btnPrec, 248, u"< Précédent"),
     {cbInstProg,
      ControlKind::CheckBox,
      kBoxX,

@@ -16,9 +16,9 @@ constexpr int kBoxY = kRectangle1.Y;
 const ShapeSpec kShapes[] = {Banner(385), kLine1, kButtonBand, kRectangle1};
 
 const ControlSpec kControls[] = {
-    {btnUninst, ControlKind::Button, 336, 336, 80, 22, u"Désinstaller >", {}, LabelAlign::Centre, false, true},
-    {btnAnnul, ControlKind::Button, 464, 336, 80, 22, u"Annuler"},
-    {btnPrec, ControlKind::Button, 248, 336, 80, 22, u"< Précédent"},
+    BandButton(btnUninst, 336, u"Désinstaller >", PageKey::Enter),
+    BandButton(btnAnnul, 464, u"Annuler", PageKey::Escape),
+    BandButton(btnPrec, 248, u"< Précédent"),
     {cbInstProg,
      ControlKind::CheckBox,
      kBoxX,

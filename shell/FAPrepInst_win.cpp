@@ -27,9 +27,9 @@ const ShapeSpec kShapes[] = {
 // names it for screen readers (labels are no tab stops); the folder buttons are named by
 // their text and show an open folder.
 const ControlSpec kControls[] = {
-    {btnSuiv, ControlKind::Button, 336, 336, 80, 22, u"Suivant >", {}, LabelAlign::Centre, false, true},
-    {btnAnnul, ControlKind::Button, 464, 336, 80, 22, u"Annuler"},
-    {btnPrec, ControlKind::Button, 248, 336, 80, 22, u"< Précédent"},
+    BandButton(btnSuiv, 336, u"Suivant >", PageKey::Enter),
+    BandButton(btnAnnul, 464, u"Annuler", PageKey::Escape),
+    BandButton(btnPrec, 248, u"< Précédent"),
     {lbRepProg, ControlKind::Label, 224, 176, 225, 17, u"Répertoire d'installation d'Orvelin :", {}, LabelAlign::Left},
     {edRepProg, ControlKind::Edit, 216, 196, 289, 21, u""},
     {lbRepDoss, ControlKind::Label, 224, 224, 137, 17, u"Répertoire des projets :", {}, LabelAlign::Left},
