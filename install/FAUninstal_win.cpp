@@ -16,16 +16,16 @@ constexpr int kBoxY = kRectangle1.Y;
 const ShapeSpec kShapes[] = {Banner(385), kLine1, kButtonBand, kRectangle1};
 
 const ControlSpec kControls[] = {
-    BandButton(btnUninst, 336, u"Désinstaller >", PageKey::Enter),
+    BandButton(btnUninst, 336, u"&Désinstaller >", PageKey::Enter),
     BandButton(btnAnnul, 464, u"Annuler", PageKey::Escape),
-    BandButton(btnPrec, 248, u"< Précédent"),
+    BandButton(btnPrec, 248, u"< &Précédent"),
     {cbInstProg,
      ControlKind::CheckBox,
      kBoxX,
      kBoxY + 16,
      209,
      19,
-     u"Désinstallation d'Orvelin",
+     u"Désinstallation d'&Orvelin",
      {},
      LabelAlign::Left,
      true},
@@ -35,7 +35,7 @@ const ControlSpec kControls[] = {
      kBoxY + 48,
      209,
      19,
-     u"Désinstallation du dossier projets",
+     u"Désinstallation du dossier pro&jets",
      {},
      LabelAlign::Left,
      false},

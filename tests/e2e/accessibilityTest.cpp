@@ -30,8 +30,8 @@ TEST_F(Accessibility, FolderPageNamesItsFieldsAndButtonsInTheKeyboardOrder) {
       {btnPrec, u"< Précédent"},
       {edRepProg, u"Répertoire d'installation d'Orvelin :"},
       {edRepDoss, u"Répertoire des projets :"},
-      {btnProg, u"Parcourir…"},
-      {btnDoss, u"Parcourir…"},
+      {btnProg, u"Choisir le répertoire d'installation"},
+      {btnDoss, u"Choisir le répertoire des projets"},
   };
   HWND at = Control(folders, order.front().first);
   for (const auto& [id, name] : order) {

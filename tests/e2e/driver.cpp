@@ -322,6 +322,34 @@ std::u16string HeldTextOf(HWND window) {
   return FromW(text, static_cast<std::size_t>(length));
 }
 
+std::u16string ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return FromW(name);
+}
+
+std::u16string CaptionOf(HWND control) {
+  const std::u16string text = TextOf(control);
+  std::u16string caption;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    caption += text[i];
+  }
+  return caption;
+}
+
+char16_t AccessKeyOf(HWND control) {
+  const std::u16string text = TextOf(control);
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] != u'&')
+      return static_cast<char16_t>(
+          reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(text[i + 1])))));
+    ++i;
+  }
+  return 0;
+}
+
 bool IsChecked(HWND control) { return Send(control, BM_GETCHECK) == BST_CHECKED; }
 bool IsEnabled(HWND control) { return IsWindowEnabled(control) != 0; }
 bool IsShown(HWND control) { return IsWindowVisible(control) != 0; }
@@ -509,11 +537,8 @@ bool SaveScreenshot(HWND window, const std::u16string& page) { return Snapshot(w
 
 HWND WaitForWindowOfClass(DWORD processId, const std::u16string& className, DWORD limit) {
   return Poll(limit, [&]() -> HWND {
-    for (HWND window : VisibleWindows(processId)) {
-      wchar_t name[256] = {};
-      GetClassNameW(window, name, 256);
-      if (FromW(name) == className) return window;
-    }
+    for (HWND window : VisibleWindows(processId))
+      if (ClassOf(window) == className) return window;
     return nullptr;
   });
 }

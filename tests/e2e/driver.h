@@ -106,6 +106,11 @@ bool Click(HWND control);
 // message box, whose handler returns only when that closes.
 bool Press(HWND control);
 std::u16string TextOf(HWND window);
+std::u16string ClassOf(HWND window);
+// A control's caption as the user reads it: its text without the "&" that marks its
+// access key ("&&" is one "&"); and that key's letter, upper-cased, or 0 when it has none.
+std::u16string CaptionOf(HWND control);
+char16_t AccessKeyOf(HWND control);
 // The text that the window system holds for the window, read without asking the window:
 // it answers also while its program is busy in a long handler.
 std::u16string HeldTextOf(HWND window);

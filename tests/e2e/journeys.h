@@ -103,7 +103,8 @@ struct ExpectedControl {
   bool Checked = false;
   Look Style = Look::Any;
 };
-// Each control of the table: its text, its place, shown, enabled, ticked or not, its look.
+// Each control of the table: its caption (without an access key's "&"), its place,
+// shown, enabled, ticked or not, its look.
 void ExpectControls(HWND page, const std::vector<ExpectedControl>& table);
 
 // A page and a message box as they look: the page's client area at the window's DPI,
