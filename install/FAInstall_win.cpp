@@ -116,7 +116,8 @@ void TFAInstall::btnInstallClick() {
   StartTimer(tmrExec, kExecInterval);
 }
 
-// Running, or back to the choices when the install was refused before it changed anything.
+// Running, or back to the choices when the install was refused before it changed
+// anything: the keyboard is then on "Installer >" again, as when the page opened.
 void TFAInstall::ShowRunning(bool running) {
   SetVisible(btnPrec, !running);
   SetEnabled(btnInstall, !running);
@@ -124,7 +125,11 @@ void TFAInstall::ShowRunning(bool running) {
   SetText(lbInst, running ? u"Installation en cours." : kChoosingText);
   SetVisible(pbInst, running);
   ShowProgress(pbInst, 0);
-  if (!running) ClearTaskbarProgress();
+  if (!running) {
+    ClearTaskbarProgress();
+    SetDefaultButton(btnInstall);
+    Focus(btnInstall);
+  }
   inst = running;
 }
 
@@ -158,6 +163,10 @@ void TFAInstall::tmrExecTimer() {
   SetText(lbInst, u"Installation terminée.");
   SetEnabled(btnAnnul, true);
   SetText(btnAnnul, u"Quitter");
+  // The keyboard goes to the one button left, and a screen reader says that it is over.
+  SetDefaultButton(btnAnnul);
+  Focus(btnAnnul);
+  Announce(lbInst);
 }
 
 void TFAInstall::btnAnnulClick() {

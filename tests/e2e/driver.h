@@ -133,6 +133,26 @@ std::vector<HWND> Children(HWND window);
 // offers no accessible object.
 std::u16string AccessibleName(HWND control);
 
+// The accessibility events of one kind that a process raises, received as a screen
+// reader receives them (a hook of the system), each with the text of the window that
+// raised it, read as it came.
+class AccessibilityEvents {
+public:
+  AccessibilityEvents(DWORD processId, DWORD event);
+  ~AccessibilityEvents();
+  AccessibilityEvents(const AccessibilityEvents&) = delete;
+  AccessibilityEvents& operator=(const AccessibilityEvents&) = delete;
+  // Takes the events as they come until one came from a window with this text.
+  bool WaitFor(const std::u16string& text, DWORD limit = kWaitLimit);
+  const std::vector<std::u16string>& Texts() const { return texts_; }
+
+private:
+  static void CALLBACK Receive(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
+                               DWORD time);
+  HWINEVENTHOOK hook_ = nullptr;
+  std::vector<std::u16string> texts_;
+};
+
 // Where the window is on the screen (its frame's top-left corner), and moving it there
 // as a user's drag does.
 POINT Position(HWND window);
@@ -166,6 +186,8 @@ inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
 class Snapshot {
 public:
   explicit Snapshot(HWND window);
+  // The window and a popup over it (a tooltip), which may reach beyond it.
+  Snapshot(HWND window, HWND popup);
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;
   Snapshot& operator=(const Snapshot&) = delete;
@@ -216,6 +238,16 @@ HWND FocusOf(HWND window);
 // arrive through the program's event loop, after this returns.
 void TypeText(HWND window, const std::u16string& text);
 void PressKey(HWND window, UINT key);
+// Alt pressed, then a letter: an access key.
+void PressAccessKey(HWND window, char16_t letter);
+// A key pressed and released with Alt held (VK_F4).
+void PressAltKey(HWND window, UINT key);
+// A push button drawn as the one that Enter presses.
+bool LooksDefault(HWND button);
+// The mouse pointer over the middle of a control, as a user's hand puts it there.
+void HoverOver(HWND control);
+// The visible tooltip of the process, once it shows this text; null when none does.
+HWND WaitForTooltip(DWORD processId, const std::u16string& text, DWORD limit = kWaitLimit);
 // A left click at a point of the control's client area.
 void ClickAt(HWND control, POINT point);
 // Sends a message whose lParam points to size bytes of data, placed in the receiving

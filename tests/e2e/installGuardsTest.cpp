@@ -139,11 +139,13 @@ TEST_P(DamagedProgram, WizardChangesNothingAndGivesTheChoicesBack) {
   EXPECT_TRUE(Contains(*message, DamageMessage(GetParam()))) << Narrow(*message);
   EXPECT_TRUE(Contains(*message, u"Téléchargez-le de nouveau"));
   before.Expect();
-  // The choosing state again: the user may only leave, or try once more.
+  // The choosing state again: the user may only leave, or try once more; the keyboard is
+  // on "Installer >" again.
   EXPECT_TRUE(WaitUntil([&] { return IsEnabled(Control(install, btnInstall)); }));
   EXPECT_TRUE(HeldTextOf(Control(install, lbInst)) == kChoosingText);
   EXPECT_TRUE(IsShown(Control(install, btnPrec)));
   EXPECT_TRUE(IsEnabled(Control(install, btnAnnul)));
+  ExpectKeyboardOn(install, btnInstall, btnInstall);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, DamagedProgram, testing::ValuesIn(kDamages),
@@ -240,6 +242,7 @@ TEST_F(SmallVolume, WizardSaysItAndLetsTheUserChooseAnotherFolder) {
   before.Expect();
   EXPECT_TRUE(WaitUntil([&] { return IsEnabled(Control(install, btnInstall)); }));
   EXPECT_TRUE(HeldTextOf(Control(install, lbInst)) == kChoosingText);
+  ExpectKeyboardOn(install, btnInstall, btnInstall);
   // Back, another folder, and the install goes through.
   HWND folders = NextPage(setup.Id(), install, btnPrec, InstallCaption());
   ASSERT_TRUE(folders);

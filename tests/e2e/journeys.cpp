@@ -306,6 +306,20 @@ bool InstallToTheEnd(HWND install) {
   return Click(Control(install, btnInstall)) && WaitUntil([&] { return IsFinished(install); }, kRunLimit);
 }
 
+int DefaultLook(HWND page) {
+  int found = 0;
+  for (HWND child : Children(page))
+    if (ClassOf(child) == u"Button" && LooksDefault(child)) found = found ? -1 : GetDlgCtrlID(child);
+  return found;
+}
+
+void ExpectKeyboardOn(HWND page, int id, int looksDefault) {
+  SCOPED_TRACE(testing::Message() << "keyboard on " << id);
+  HWND target = id ? Control(page, id) : page;
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(page) == target; })) << "focus on " << GetDlgCtrlID(FocusOf(page));
+  EXPECT_TRUE(WaitUntil([&] { return DefaultLook(page) == looksDefault; })) << "default look on " << DefaultLook(page);
+}
+
 void InstallWithDefaults() {
   SetupProcess setup;
   HWND install = OpenInstallPage(setup);

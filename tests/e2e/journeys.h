@@ -82,6 +82,12 @@ void SetTicks(HWND page, std::initializer_list<std::pair<int, bool>> ticks);
 bool IsFinished(HWND install);
 // "Installer >", then the run until the page is finished; false when it does not get there.
 bool InstallToTheEnd(HWND install);
+// The ID of the one push button drawn as the default (Enter presses it): 0 when none is,
+// -1 when several are.
+int DefaultLook(HWND page);
+// The keyboard on the control (0: on the page itself), and the default look on the button
+// that Enter presses there (0: none), waited for.
+void ExpectKeyboardOn(HWND page, int id, int looksDefault);
 // A whole installation with the default folders and ticks, ended with "Quitter": the
 // state that the uninstall and reinstall journeys start from.
 void InstallWithDefaults();
