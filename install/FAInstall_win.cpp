@@ -20,16 +20,16 @@ constexpr int kBoxY = kRectangle1.Y;
 const ShapeSpec kShapes[] = {Banner(377), kLine1, kButtonBand, kRectangle1};
 
 const ControlSpec kControls[] = {
-    {btnInstall, ControlKind::Button, 336, 336, 80, 22, u"Installer >", {}, LabelAlign::Centre, false, true},
-    {btnAnnul, ControlKind::Button, 464, 336, 80, 22, u"Annuler"},
-    {btnPrec, ControlKind::Button, 248, 336, 80, 22, u"< Précédent"},
+    BandButton(btnInstall, 336, u"&Installer >", PageKey::Enter),
+    BandButton(btnAnnul, 464, u"Annuler", PageKey::Escape),
+    BandButton(btnPrec, 248, u"< &Précédent"),
     {cbInstProg,
      ControlKind::CheckBox,
      kBoxX,
      kBoxY + 12,
      221,
      19,
-     u"Installation d'Orvelin",
+     u"Installation d'&Orvelin",
      {},
      LabelAlign::Left,
      true},
@@ -39,7 +39,7 @@ const ControlSpec kControls[] = {
      kBoxY + 42,
      221,
      19,
-     u"Création d'un raccourci bureau",
+     u"&Création d'un raccourci bureau",
      {},
      LabelAlign::Left,
      true},
@@ -49,7 +49,7 @@ const ControlSpec kControls[] = {
      kBoxY + 72,
      221,
      19,
-     u"Installation du dossier projets",
+     u"Installation du dossier pro&jets",
      {},
      LabelAlign::Left,
      true},
@@ -116,7 +116,8 @@ void TFAInstall::btnInstallClick() {
   StartTimer(tmrExec, kExecInterval);
 }
 
-// Running, or back to the choices when the install was refused before it changed anything.
+// Running, or back to the choices when the install was refused before it changed
+// anything: the keyboard is then on "Installer >" again, as when the page opened.
 void TFAInstall::ShowRunning(bool running) {
   SetVisible(btnPrec, !running);
   SetEnabled(btnInstall, !running);
@@ -124,7 +125,11 @@ void TFAInstall::ShowRunning(bool running) {
   SetText(lbInst, running ? u"Installation en cours." : kChoosingText);
   SetVisible(pbInst, running);
   ShowProgress(pbInst, 0);
-  if (!running) ClearTaskbarProgress();
+  if (!running) {
+    ClearTaskbarProgress();
+    SetDefaultButton(btnInstall);
+    Focus(btnInstall);
+  }
   inst = running;
 }
 
@@ -158,6 +163,10 @@ void TFAInstall::tmrExecTimer() {
   SetText(lbInst, u"Installation terminée.");
   SetEnabled(btnAnnul, true);
   SetText(btnAnnul, u"Quitter");
+  // The keyboard goes to the one button left, and a screen reader says that it is over.
+  SetDefaultButton(btnAnnul);
+  Focus(btnAnnul);
+  Announce(lbInst);
 }
 
 void TFAInstall::btnAnnulClick() {

@@ -12,7 +12,6 @@
 using namespace ControlIds;
 
 namespace {
-constexpr std::u16string_view kBrowse = u"Parcourir…";
 constexpr FontSpec kGlyphFont{18, FW_NORMAL, false};
 
 const ShapeSpec kShapes[] = {
@@ -24,18 +23,19 @@ const ShapeSpec kShapes[] = {
 };
 
 // In the keyboard order: the buttons and fields first. Each field follows its label, which
-// names it for screen readers (labels are no tab stops); the folder buttons are named by
-// their text and show an open folder.
+// names it for screen readers (labels are no tab stops) and whose access key moves to it;
+// the folder buttons show an open folder, and their texts name them for screen readers
+// and as their tooltips.
 const ControlSpec kControls[] = {
-    {btnSuiv, ControlKind::Button, 336, 336, 80, 22, u"Suivant >", {}, LabelAlign::Centre, false, true},
-    {btnAnnul, ControlKind::Button, 464, 336, 80, 22, u"Annuler"},
-    {btnPrec, ControlKind::Button, 248, 336, 80, 22, u"< Précédent"},
-    {lbRepProg, ControlKind::Label, 224, 176, 225, 17, u"Répertoire d'installation d'Orvelin :", {}, LabelAlign::Left},
+    BandButton(btnSuiv, 336, u"&Suivant >", PageKey::Enter),
+    BandButton(btnAnnul, 464, u"Annuler", PageKey::Escape),
+    BandButton(btnPrec, 248, u"< &Précédent"),
+    {lbRepProg, ControlKind::Label, 224, 176, 225, 17, u"Répertoire d'&installation d'Orvelin :", {}, LabelAlign::Left},
     {edRepProg, ControlKind::Edit, 216, 196, 289, 21, u""},
-    {lbRepDoss, ControlKind::Label, 224, 224, 137, 17, u"Répertoire des projets :", {}, LabelAlign::Left},
+    {lbRepDoss, ControlKind::Label, 224, 224, 137, 17, u"Répertoire des pro&jets :", {}, LabelAlign::Left},
     {edRepDoss, ControlKind::Edit, 216, 244, 289, 21, u""},
-    {btnProg, ControlKind::FolderButton, 520, 196, 33, 21, kBrowse, kGlyphFont},
-    {btnDoss, ControlKind::FolderButton, 520, 244, 33, 21, kBrowse, kGlyphFont},
+    {btnProg, ControlKind::FolderButton, 520, 196, 33, 21, u"Choisir le répertoire d'installation", kGlyphFont},
+    {btnDoss, ControlKind::FolderButton, 520, 244, 33, 21, u"Choisir le répertoire des projets", kGlyphFont},
     {lbDir1, ControlKind::Label, 208, 16, 353, 17, u"Deux répertoires sont utilisés par Orvelin :"},
     {lbDir2, ControlKind::Label, 208, 34, 353, 17, u"d'une part pour le logiciel lui-même et ses fichiers propres"},
     {lbDir3, ControlKind::Label, 208, 52, 353, 17, u"et d'autre part pour les projets et les fichiers de référence."},

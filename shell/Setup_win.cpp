@@ -30,10 +30,10 @@ namespace {
 const ShapeSpec kShapes[] = {Banner(385), kLine1, kButtonBand};
 
 const ControlSpec kControls[] = {
-    {btnSuiv, ControlKind::Button, 336, 336, 80, 22, u"Suivant >", {}, LabelAlign::Centre, false, true},
-    {btnQuit, ControlKind::Button, 464, 336, 80, 22, u"Quitter"},
-    {rbInstall, ControlKind::RadioButton, 312, 144, 169, 19, u"Installer Orvelin", {}, LabelAlign::Left, true},
-    {rbUninstall, ControlKind::RadioButton, 312, 200, 169, 19, u"Désinstaller Orvelin", {}, LabelAlign::Left},
+    BandButton(btnSuiv, 336, u"&Suivant >", PageKey::Enter),
+    BandButton(btnQuit, 464, u"Quitter", PageKey::Escape),
+    {rbInstall, ControlKind::RadioButton, 312, 144, 169, 19, u"&Installer Orvelin", {}, LabelAlign::Left, true},
+    {rbUninstall, ControlKind::RadioButton, 312, 200, 169, 19, u"&Désinstaller Orvelin", {}, LabelAlign::Left},
     {lbBienv1, ControlKind::Label, 208, 32, 353, 17, u"Bienvenue dans le programme d'installation", kSemiBold13},
     {lbBienv2, ControlKind::Label, 208, 52, 353, 17, u"du logiciel Orvelin", kSemiBold13},
     {lbSuiv, ControlKind::Label, 208, 264, 353, 17, u"Cliquez sur Suivant pour continuer."},

@@ -17,6 +17,10 @@ constexpr int kSmallestFont = 8;  // pixels at 96 DPI
 bool Contains(const RECT& rect, POINT point) {
   return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
+
+// A label's "&" marks an access key only where its table text has one: the texts that a
+// page writes into the others are shown as they are.
+bool MarksAccessKey(const ControlSpec& spec) { return spec.Text.find(u'&') != std::u16string_view::npos; }
 }  // namespace
 
 void Form::CreateControls() {
@@ -31,11 +35,13 @@ void Form::CreateControls() {
     switch (spec.Kind) {
       case ControlKind::Label:
         className = L"STATIC";
-        style |= SS_NOPREFIX | SS_CENTERIMAGE | (spec.Align == LabelAlign::Centre ? SS_CENTER : SS_LEFT);
+        style |= (MarksAccessKey(spec) ? 0 : SS_NOPREFIX) | SS_CENTERIMAGE |
+                 (spec.Align == LabelAlign::Centre ? SS_CENTER : SS_LEFT);
         break;
       case ControlKind::Button:
-        style |= WS_TABSTOP | (spec.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        if (spec.Default) defaultId_ = spec.Id;
+        style |= WS_TABSTOP | (spec.Key == PageKey::Enter ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        if (spec.Key == PageKey::Enter) defaultId_ = spec.Id;
+        if (spec.Key == PageKey::Escape) cancelId_ = spec.Id;
         break;
       case ControlKind::CheckBox:
         style |= WS_TABSTOP | BS_AUTOCHECKBOX;
@@ -60,7 +66,10 @@ void Form::CreateControls() {
         className = PROGRESS_CLASSW;
         break;
     }
-    const std::u16string text(spec.Text);
+    // A progress bar takes the text of the label before it, which names it (SetText).
+    const bool named = spec.Kind == ControlKind::ProgressBar && !controls_.empty() &&
+                       controls_.back().Spec->Kind == ControlKind::Label;
+    const std::u16string text(named ? controls_.back().Spec->Text : spec.Text);
     HWND control =
         CreateWindowExW(exStyle, className, W(text), style, 0, 0, 0, 0, window_,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.Id)), GetModuleHandleW(nullptr), nullptr);
@@ -92,7 +101,28 @@ void Form::ApplyDpi(UINT dpi) {
     SendMessageW(control.Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font(spec.Font)), FALSE);
     if (spec.Kind == ControlKind::MonthCalendar) FitCalendar(control.Window, rect, spec.Font);
   }
+  if (tooltip_) SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(Font({})), FALSE);
   RedrawWithChildren(window_);
+}
+
+// A folder button shows a picture: its name, which a screen reader reads, is also its
+// tooltip, for the eye.
+void Form::CreateTooltip() {
+  for (const Control& control : controls_) {
+    if (control.Spec->Kind != ControlKind::FolderButton) continue;
+    if (!tooltip_)
+      tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    std::u16string name(control.Spec->Text);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control.Window);
+    tool.lpszText = const_cast<LPWSTR>(W(name));  // copied by the tooltip
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
 }
 
 // Puts the control at its bounds at the current DPI; returns where.
@@ -118,15 +148,16 @@ void Form::Resize() {
 // the pages leave room, keeping its text clear of its frame. Both stay within the window.
 void Form::WidenToText(RECT& rect, const ControlSpec& spec) {
   const std::u16string text(spec.Text);
+  const bool button = spec.Kind == ControlKind::Button;
   HDC dc = GetDC(window_);
   HGDIOBJ previous = SelectObject(dc, Font(spec.Font));
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, W(text), static_cast<int>(text.size()), &extent);
+  RECT extent{};  // as the control draws it: an access key's "&" takes no room
+  DrawTextW(dc, W(text), static_cast<int>(text.size()), &extent,
+            DT_CALCRECT | DT_SINGLELINE | (button || MarksAccessKey(spec) ? 0 : DT_NOPREFIX));
   SelectObject(dc, previous);
   ReleaseDC(window_, dc);
-  const bool button = spec.Kind == ControlKind::Button;
   const int padding = ::Scaled(button ? 16 : 4, dpi_);
-  const int missing = extent.cx + padding - (rect.right - rect.left);
+  const int missing = extent.right + padding - (rect.right - rect.left);
   if (missing <= 0) return;
   const LONG right = ::Scaled(clientWidth_, dpi_);
   if (button) {

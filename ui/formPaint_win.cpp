@@ -68,6 +68,7 @@ COLORREF Form::FillOf(const ShapeSpec* shape) const {
 void Form::FollowSystemColours() {
   highContrast_ = HighContrast();
   for (const Control& control : controls_) SendMessageW(control.Window, WM_SYSCOLORCHANGE, 0, 0);
+  if (tooltip_) SendMessageW(tooltip_, WM_SYSCOLORCHANGE, 0, 0);
   RedrawWithChildren(window_);
 }
 

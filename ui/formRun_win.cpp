@@ -89,11 +89,6 @@ private:
   const std::function<void()>* pending_ = nullptr;
   std::exception_ptr failure_;
 };
-
-bool IsUserInput(UINT message) {
-  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
-}
 }  // namespace
 
 void Form::PassMessagesBy() {

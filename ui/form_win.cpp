@@ -35,13 +35,9 @@ bool IsForm(HWND window) {
   return window && GetClassNameW(window, name, 64) && lstrcmpW(name, kClassName) == 0;
 }
 
-// One message of an event loop, with the keyboard interface of dialogs (Tab, arrows,
-// Enter for the default button) in the pages.
-void DispatchOne(MSG& message) {
-  HWND root = GetAncestor(message.hwnd, GA_ROOT);
-  if (IsForm(root) && IsDialogMessageW(root, &message)) return;
-  TranslateMessage(&message);
-  DispatchMessageW(&message);
+// The form of a window of ours; null once it is destroyed.
+Form* FormOf(HWND window) {
+  return IsForm(window) ? reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
 }
 
 // The thread's other visible windows, disabled while a modal window shows.
@@ -72,6 +68,30 @@ private:
 };
 }  // namespace
 
+bool Form::IsUserInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+// The keyboard interface of dialogs (Tab, arrows, Enter, Escape, access keys) in the
+// pages; Alt shows the access keys; and the default look follows where the user's key or
+// click has put the focus (the form may have gone meanwhile).
+void Form::DispatchOne(MSG& message) {
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  if (!IsForm(root)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    return;
+  }
+  if (Form* form = FormOf(root); form && message.message == WM_SYSKEYDOWN && message.wParam == VK_MENU)
+    form->ShowAccessKeys();
+  if (!IsDialogMessageW(root, &message)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  if (Form* form = FormOf(root); form && IsUserInput(message.message)) form->KeepDefaultInSight();
+}
+
 void Form::RegisterWindowClass() {
   static const bool registered = [] {
     WNDCLASSEXW windowClass{};
@@ -82,7 +102,7 @@ void Form::RegisterWindowClass() {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kClassName;
     // The common controls that the pages use beside the standard ones.
-    RegisterCommonControls(ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_PROGRESS_CLASS);
+    RegisterCommonControls(ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES);
     return RegisterClassExW(&windowClass) != 0;
   }();
   (void)registered;
@@ -112,6 +132,8 @@ void Form::Create() {
   dpi_ = WindowDpi(window_);
   FollowSystemColours();
   CreateControls();
+  CreateTooltip();
+  FollowKeyboardCues();
   ApplyDpi(dpi_);
   Guarded([this] { FormCreate(); });
 }
@@ -232,7 +254,16 @@ std::u16string Form::Text(int id) const {
   return text;
 }
 
-void Form::SetText(int id, std::u16string_view text) { SetWindowTextW(Item(id), W(std::u16string(text))); }
+void Form::SetText(int id, std::u16string_view text) {
+  const std::u16string words(text);
+  const Control* control = Find(id);
+  if (!control) return;
+  SetWindowTextW(control->Window, W(words));
+  // A progress bar has no words of its own: the label before it names it for screen
+  // readers, as it changes.
+  if (control + 1 != controls_.data() + controls_.size() && control[1].Spec->Kind == ControlKind::ProgressBar)
+    SetWindowTextW(control[1].Window, W(words));
+}
 
 bool Form::Checked(int id) const { return SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -240,9 +271,19 @@ void Form::SetChecked(int id, bool checked) {
   SendMessageW(Item(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void Form::SetEnabled(int id, bool enabled) { EnableWindow(Item(id), enabled); }
+void Form::SetEnabled(int id, bool enabled) {
+  HWND control = Item(id);
+  const bool focused = HoldsFocus(control);
+  EnableWindow(control, enabled);
+  if (focused && !enabled) FocusMovesOn();
+}
 
-void Form::SetVisible(int id, bool visible) { ShowWindow(Item(id), visible ? SW_SHOW : SW_HIDE); }
+void Form::SetVisible(int id, bool visible) {
+  HWND control = Item(id);
+  const bool focused = HoldsFocus(control);
+  ShowWindow(control, visible ? SW_SHOW : SW_HIDE);
+  if (focused && !visible) FocusMovesOn();
+}
 
 void Form::SetBounds(int id, const ControlBounds& bounds) {
   Control& control = *Find(id);
@@ -253,14 +294,6 @@ void Form::SetBounds(int id, const ControlBounds& bounds) {
 void Form::SetClientWidth(int width) {
   clientWidth_ = width;
   Resize();
-}
-
-void Form::Focus(int id) {
-  const Control& control = *Find(id);
-  if (control.Spec->Kind == ControlKind::Edit || control.Spec->Kind == ControlKind::WritableEdit)
-    SendMessageW(control.Window, EM_SETSEL, 0, -1);
-  focus_ = control.Window;
-  if (IsWindowVisible(window_)) SetFocus(control.Window);
 }
 
 void Form::SetDate(int id, const SYSTEMTIME& date) {
@@ -333,6 +366,10 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTINGCHANGE:
       if (wParam == SPI_SETHIGHCONTRAST) FollowSystemColours();
+      if (wParam == SPI_SETKEYBOARDCUES) FollowKeyboardCues();
+      return 0;
+    case WM_NEXTDLGCTL:
+      NextControl(wParam, LOWORD(lParam) != 0);
       return 0;
     case WM_DPICHANGED: {
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -346,6 +383,12 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Form::Command(int id, int code, HWND window) {
+  // Escape comes as IDCANCEL from no control: it does what the page's cancelling button
+  // does, where that button could be pressed.
+  if (!window && id == IDCANCEL) {
+    if (Usable(Item(cancelId_))) Guarded([&] { Click(cancelId_); });
+    return;
+  }
   const Control* control = Find(window);
   // Only what a user can press: Enter and Escape also come here as IDOK and IDCANCEL.
   if (!control || code != BN_CLICKED || !IsWindowEnabled(window) || !IsWindowVisible(window)) return;
@@ -369,34 +412,8 @@ void Form::Notify(const NMHDR& header) {
   Guarded([&] { DateSelected(control->Spec->Id, selection.stSelStart); });
 }
 
-// The focus comes back to the control that had it, or goes to the first in the
-// keyboard order. An option that is no longer chosen hands it to the chosen one of its
-// group: Windows' automatic radio buttons choose themselves when they get the focus, and
-// giving it back must not undo a choice made meanwhile (the welcome page's FormShow).
-void Form::Activate(bool active) {
-  if (!active) {
-    HWND focus = GetFocus();
-    if (focus && IsChild(window_, focus)) focus_ = focus;
-    return;
-  }
-  HWND target = focus_ && IsWindowEnabled(focus_) && IsWindowVisible(focus_)
-                    ? focus_
-                    : GetNextDlgTabItem(window_, nullptr, FALSE);
-  if (target) SetFocus(ChosenOption(target));
-}
-
-HWND Form::ChosenOption(HWND control) const {
-  const Control* option = Find(control);
-  if (!option || option->Spec->Kind != ControlKind::RadioButton) return control;
-  for (HWND other = control;;) {
-    if (SendMessageW(other, BM_GETCHECK, 0, 0) == BST_CHECKED) return other;
-    other = GetNextDlgGroupItem(window_, other, FALSE);
-    if (!other || other == control) return control;
-  }
-}
-
 void RunApplication(Form& mainWindow) {
   mainWindow.Show();
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchOne(message);
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) Form::DispatchOne(message);
 }

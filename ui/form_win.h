@@ -10,6 +10,11 @@
 // The pages have colours of their own (black text on white, a grey band); when the user
 // turns high contrast on they take the system's colours instead, the banner picture
 // excepted, and they follow the system's colours as they change.
+//
+// The keyboard works as in a dialog of the system: Tab and the arrows go through the
+// controls in the table's order, Enter presses the default button, Escape the cancelling
+// one, and a letter marked with "&" in a caption (underlined as the system's setting
+// says) presses its button, or moves to the field after its label, with Alt.
 #pragma once
 #include <windows.h>
 
@@ -41,6 +46,8 @@ enum class ControlKind {
   MonthCalendar,  // the system's month calendar; a picked day comes to DateSelected
   ProgressBar,    // the system's themed progress bar, from 0 to 1000
 };
+// The key that presses a push button from anywhere on its page.
+enum class PageKey { None, Enter, Escape };
 enum class LabelAlign { Left, Centre };
 
 struct ControlSpec {
@@ -51,7 +58,7 @@ struct ControlSpec {
   FontSpec Font = {};
   LabelAlign Align = LabelAlign::Centre;  // labels
   bool Checked = false;                   // check boxes and radio buttons
-  bool Default = false;                   // the push button that Enter presses
+  PageKey Key = PageKey::None;            // push buttons: the default one, the cancelling one
 };
 
 enum class ShapeKind { Picture, Rectangle };
@@ -148,6 +155,12 @@ protected:
   // Gives the control the keyboard focus (now, or when the window is next activated); an
   // edit field gets its whole text selected, so that typing replaces it.
   void Focus(int id);
+  // Makes the push button the default one: Enter presses it from any field, box or
+  // option of the page, and it is drawn so.
+  void SetDefaultButton(int id);
+  // Tells a screen reader the control's text: a status that changed where the focus is
+  // not, such as the end of a run.
+  void Announce(int id);
   // The date that a month calendar shows and selects.
   void SetDate(int id, const SYSTEMTIME& date);
   // A run's progress, 0 to 1000, on a progress bar and on the taskbar button; the error
@@ -177,8 +190,13 @@ private:
     COLORREF Back, Text;
   };
 
+  friend void RunApplication(Form& mainWindow);
+
   static void RegisterWindowClass();
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // One message of an event loop, with the keyboard of a dialog in the pages.
+  static void DispatchOne(MSG& message);
+  static bool IsUserInput(UINT message);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // During RunAside: what the window's event loop lets through.
   void PassMessagesBy();
@@ -192,6 +210,25 @@ private:
   // The chosen option of the radio group that holds control; control itself when it is
   // no option or none of its group is chosen.
   HWND ChosenOption(HWND control) const;
+  // Enabled and shown (on a page that may be hidden).
+  bool Usable(HWND control) const;
+  bool HoldsFocus(HWND control) const;
+  // The push button that is left to the keyboard: the default one, else the first usable
+  // one in the keyboard order; null when none is.
+  HWND RemainingButton() const;
+  // The control that had the focus can take it no more: it goes to the button that is
+  // left, which becomes the default, or to the page itself, so that keys still reach it.
+  void FocusMovesOn();
+  void FocusControl(HWND control);
+  // WM_NEXTDLGCTL: the keyboard moves to a control, or to the next or previous one.
+  void NextControl(WPARAM which, bool isHandle);
+  // The default look on the focused push button, else on the default one.
+  void KeepDefaultInSight();
+  // The access keys' underlines: hidden until Alt is pressed unless the system's setting
+  // shows them always.
+  void FollowKeyboardCues();
+  void ShowAccessKeys();
+  void CreateTooltip();
   const Control* Find(int id) const;
   const Control* Find(HWND window) const;
   Control* Find(int id);
@@ -219,8 +256,10 @@ private:
   std::vector<std::pair<FontSpec, HFONT>> fonts_;
   std::vector<std::pair<COLORREF, HBRUSH>> brushes_;
   HBITMAP banner_ = nullptr;  // the picture at the current DPI, made when first painted
-  HWND focus_ = nullptr;      // the control that had the focus when the window deactivated
+  HWND tooltip_ = nullptr;    // the names of the controls that show a picture instead
+  HWND focus_ = nullptr;      // the control (or the window) that had the focus when it deactivated
   int defaultId_ = 0;
+  int cancelId_ = 0;
   bool highContrast_ = false;  // the system's colours instead of ours
   bool visible_ = false;
   bool main_ = false;

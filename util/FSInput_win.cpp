@@ -14,7 +14,7 @@ const ControlSpec kControls[] = {
     {btnRAZ, ControlKind::Button, 288, 40, 57, 22, u"Effacer"},
     {cbInput, ControlKind::CheckBox, 20, 80, 321, 19, u""},
     {btnAnnul, ControlKind::Button, 64, 120, 75, 23, u"Annuler"},
-    {btnOK, ControlKind::Button, 216, 120, 75, 23, u"OK", {}, LabelAlign::Centre, false, true},
+    {btnOK, ControlKind::Button, 216, 120, 75, 23, u"OK", {}, LabelAlign::Centre, false, PageKey::Enter},
     {Calendar1, ControlKind::MonthCalendar, 368, 8, 180, 145, u""},
 };
 

@@ -176,18 +176,13 @@ private:
     return std::find(shown.begin(), shown.end(), request_.Default) != shown.end() ? request_.Default : shown.front();
   }
 
-  bool Shows(MsgButton button) const {
-    return std::find(request_.Buttons.begin(), request_.Buttons.end(), button) != request_.Buttons.end();
-  }
-  bool OnlyOK() const { return request_.Buttons.size() == 1 && request_.Buttons.front() == MsgButton::OK; }
-  // Escape and the close box answer Cancel, or OK when that is the only button.
-  bool Closable() const { return Shows(MsgButton::Cancel) || OnlyOK(); }
+  // Escape and the close box (which the dialog turns into IDCANCEL) give the declining
+  // answer: Cancel, else No, where the box has it; OK when it is the only button. A box
+  // without one has its close box greyed, and Escape does nothing there.
+  bool Closable() const { return DecliningAnswer(request_) != MsgButton::None; }
 
   void Command(int id) {
-    if (id == IDCANCEL && !Shows(MsgButton::Cancel)) {
-      if (OnlyOK()) EndDialog(dialog_, IDOK);
-      return;
-    }
+    if (id == IDCANCEL && Closable()) id = LookOf(DecliningAnswer(request_)).Id;
     for (MsgButton button : request_.Buttons)
       if (LookOf(button).Id == id) EndDialog(dialog_, id);
   }

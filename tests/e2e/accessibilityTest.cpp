@@ -4,6 +4,7 @@
 // in high contrast the pages and the message box take the system's colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -30,8 +31,8 @@ TEST_F(Accessibility, FolderPageNamesItsFieldsAndButtonsInTheKeyboardOrder) {
       {btnPrec, u"< Précédent"},
       {edRepProg, u"Répertoire d'installation d'Orvelin :"},
       {edRepDoss, u"Répertoire des projets :"},
-      {btnProg, u"Parcourir…"},
-      {btnDoss, u"Parcourir…"},
+      {btnProg, u"Choisir le répertoire d'installation"},
+      {btnDoss, u"Choisir le répertoire des projets"},
   };
   HWND at = Control(folders, order.front().first);
   for (const auto& [id, name] : order) {
@@ -43,6 +44,46 @@ TEST_F(Accessibility, FolderPageNamesItsFieldsAndButtonsInTheKeyboardOrder) {
   EXPECT_EQ(GetDlgCtrlID(at), order.front().first) << "and round again";
 
   ASSERT_TRUE(Click(Control(folders, btnPrec)));
+  EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
+}
+
+// Each shown control but the labels has a name that a screen reader reads, and no two the
+// same: a blind user tells them apart.
+void ExpectNamedApart(HWND page) {
+  std::vector<std::u16string> names;
+  for (HWND child : Children(page)) {
+    if (!IsShown(child) || ClassOf(child) == u"Static") continue;
+    const std::u16string name = AccessibleName(child);
+    SCOPED_TRACE(testing::Message() << "control " << GetDlgCtrlID(child));
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << Narrow(name);
+    names.push_back(name);
+  }
+}
+
+// On every page; the folder buttons are named after the folder that each chooses, and
+// the progress bar after the run's status.
+TEST_F(Accessibility, EveryPageNamesItsControlsApart) {
+  SetupProcess setup;
+  HWND welcome = WaitForWindow(setup.Id(), InstallCaption());
+  ASSERT_TRUE(welcome);
+  ExpectNamedApart(welcome);
+  HWND uninstall = OpenUninstallPage(setup);
+  ASSERT_TRUE(uninstall);
+  ExpectNamedApart(uninstall);
+  welcome = NextPage(setup.Id(), uninstall, btnPrec, InstallCaption());
+  ASSERT_TRUE(welcome);
+  HWND folders = NextPage(setup.Id(), welcome, btnSuiv, InstallCaption());
+  ASSERT_TRUE(folders);
+  ExpectNamedApart(folders);
+  HWND install = NextPage(setup.Id(), folders, btnSuiv, InstallCaption());
+  ASSERT_TRUE(install);
+  ExpectNamedApart(install);
+  SetTicks(install, {{cbInstProg, false}, {cbInstDoss, false}});
+  ASSERT_TRUE(InstallToTheEnd(install));
+  EXPECT_EQ(AccessibleName(Control(install, pbInst)), u"Installation terminée.");
+  ExpectNamedApart(install);
+  ASSERT_TRUE(Click(Control(install, btnAnnul)));
   EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
 }
 
@@ -74,6 +115,8 @@ constexpr std::pair<int, COLORREF> kNightSky[] = {
     {COLOR_INACTIVECAPTION, kBlack},
     {COLOR_GRADIENTINACTIVECAPTION, kBlack},
     {COLOR_INACTIVECAPTIONTEXT, kGrey},
+    {COLOR_INFOBK, kBlack},
+    {COLOR_INFOTEXT, kWhite},
 };
 
 // The scheme's system colours, for the programs started while the object lives; then the
@@ -151,6 +194,16 @@ TEST_F(Accessibility, PagesAndTheMessageBoxFollowHighContrast) {
   {
     SCOPED_TRACE("the folder button, in the button colours");
     ExpectColours(Snapshot(folders), Control(folders, btnProg), kBlack, kYellow);
+  }
+  {
+    SCOPED_TRACE("its tooltip, in the tooltips' colours, with the access keys underlined");
+    PressAccessKey(folders, u'j');
+    HoverOver(Control(folders, btnProg));
+    HWND tooltip = WaitForTooltip(setup.Id(), u"Choisir le répertoire d'installation");
+    ASSERT_TRUE(tooltip);
+    const Snapshot shot(folders, tooltip);
+    ExpectColours(shot, tooltip, kBlack, kWhite);
+    EXPECT_TRUE(shot.Save(u"high-contrast-tooltip"));
   }
   HWND install = NextPage(setup.Id(), folders, btnSuiv, InstallCaption());
   ASSERT_TRUE(install);

@@ -86,10 +86,11 @@ INSTANTIATE_TEST_SUITE_P(BadInput, StoredFolders,
 
 // An install folder that cannot be made (its drive does not exist, a file stands in its
 // path): the start-up goes on, the run stops at its first write with the error shown,
-// and the page stays stopped until its close box.
+// and the page stays stopped until its close box, or Alt+F4.
 struct Unwritable {
   std::u16string Folder;
   bool Screenshots;
+  bool AltF4;  // the page left by the keyboard, else by its close box
 };
 class UnwritableFolder : public CleanMachine, public testing::WithParamInterface<Unwritable> {};
 
@@ -118,9 +119,15 @@ TEST_P(UnwritableFolder, StopsTheRunWithTheErrorShown) {
   EXPECT_FALSE(IsEnabled(Control(install, btnAnnul)));
   EXPECT_FALSE(IsEnabled(Control(install, btnInstall)));
   EXPECT_FALSE(IsShown(Control(install, btnPrec)));
+  // No button is left: the page itself keeps the keys (Tab reaches the boxes, Alt+F4
+  // closes it), none on a disabled control where they would reach nothing.
+  ExpectKeyboardOn(install, 0, 0);
   if (GetParam().Screenshots) ExpectPageLooksRight(install, u"install-stopped");
 
-  PressCloseBox(install);
+  if (GetParam().AltF4)
+    PressAltKey(install, VK_F4);
+  else
+    PressCloseBox(install);
   ASSERT_TRUE(WaitUntilGone(install));
   folders = WaitForWindow(setup.Id(), InstallCaption());
   ASSERT_TRUE(folders);
@@ -134,8 +141,8 @@ TEST_P(UnwritableFolder, StopsTheRunWithTheErrorShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, UnwritableFolder,
-                         testing::Values(Unwritable{u"Q:\\Brasmoor", true},
-                                         Unwritable{kBlockingFile + u"\\Brasmoor", false}));
+                         testing::Values(Unwritable{u"Q:\\Brasmoor", true, false},
+                                         Unwritable{kBlockingFile + u"\\Brasmoor", false, true}));
 
 // One folder for both: removing the program leaves the projects, which share its folder.
 TEST_F(BadInput, EqualFoldersKeepTheProjectsWhenOnlyTheProgramGoes) {

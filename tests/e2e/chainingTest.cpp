@@ -26,7 +26,8 @@ TEST_F(PageChaining, BackFromTheFolderChoiceEndsTheProgram) {
   EXPECT_EQ(Position(folders), place) << "the page takes the welcome window's place";
   EXPECT_TRUE(TextOf(Control(folders, edRepProg)) == kInstallDir);
   EXPECT_TRUE(TextOf(Control(folders, edRepDoss)) == kProjDir);
-  EXPECT_TRUE(TextOf(Control(folders, btnProg)) == u"Parcourir…") << "named; it shows a folder";
+  EXPECT_TRUE(TextOf(Control(folders, btnProg)) == u"Choisir le répertoire d'installation")
+      << "named; it shows a folder";
   ExpectPageLooksRight(folders, u"folder-choice");
 
   ASSERT_TRUE(Click(Control(folders, btnPrec)));

@@ -34,10 +34,8 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return static_cast<LRESULT>(result);
 }
 
-// The window's pixels as they are on the screen.
-HBITMAP Capture(HWND window) {
-  RECT rect;
-  GetWindowRect(window, &rect);
+// The screen's pixels in rect.
+HBITMAP Capture(const RECT& rect) {
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
@@ -322,6 +320,34 @@ std::u16string HeldTextOf(HWND window) {
   return FromW(text, static_cast<std::size_t>(length));
 }
 
+std::u16string ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return FromW(name);
+}
+
+std::u16string CaptionOf(HWND control) {
+  const std::u16string text = TextOf(control);
+  std::u16string caption;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    caption += text[i];
+  }
+  return caption;
+}
+
+char16_t AccessKeyOf(HWND control) {
+  const std::u16string text = TextOf(control);
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] != u'&')
+      return static_cast<char16_t>(
+          reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(text[i + 1])))));
+    ++i;
+  }
+  return 0;
+}
+
 bool IsChecked(HWND control) { return Send(control, BM_GETCHECK) == BST_CHECKED; }
 bool IsEnabled(HWND control) { return IsWindowEnabled(control) != 0; }
 bool IsShown(HWND control) { return IsWindowVisible(control) != 0; }
@@ -354,6 +380,37 @@ std::u16string AccessibleName(HWND control) {
   if (SUCCEEDED(accessible->get_accName(self, &name)) && name) text = FromW(name, SysStringLen(name));
   SysFreeString(name);
   return text;
+}
+
+namespace {
+// The recorder of each hook: the system's callback has no data of its own.
+std::vector<std::pair<HWINEVENTHOOK, std::vector<std::u16string>*>> recorders;
+}  // namespace
+
+AccessibilityEvents::AccessibilityEvents(DWORD processId, DWORD event)
+    : hook_(
+          SetWinEventHook(event, event, nullptr, &AccessibilityEvents::Receive, processId, 0, WINEVENT_OUTOFCONTEXT)) {
+  if (hook_) recorders.push_back({hook_, &texts_});
+}
+
+AccessibilityEvents::~AccessibilityEvents() {
+  if (!hook_) return;
+  UnhookWinEvent(hook_);
+  std::erase_if(recorders, [&](const auto& recorder) { return recorder.first == hook_; });
+}
+
+void CALLBACK AccessibilityEvents::Receive(HWINEVENTHOOK hook, DWORD, HWND window, LONG, LONG, DWORD, DWORD) {
+  for (const auto& [known, texts] : recorders)
+    if (known == hook) texts->push_back(HeldTextOf(window));
+}
+
+// The events come to this thread as it takes its messages.
+bool AccessibilityEvents::WaitFor(const std::u16string& text, DWORD limit) {
+  return hook_ && Poll(limit, [&] {
+           MSG message;
+           while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+           return std::find(texts_.begin(), texts_.end(), text) != texts_.end();
+         });
 }
 
 POINT Position(HWND window) {
@@ -403,13 +460,16 @@ SIZE ClientSizeAt96(HWND window) {
   return {MulDiv(rect.right, 96, dpi), MulDiv(rect.bottom, 96, dpi)};
 }
 
-Snapshot::Snapshot(HWND window) : dpi_(DpiOf(window)) {
+Snapshot::Snapshot(HWND window) : Snapshot(window, nullptr) {}
+
+Snapshot::Snapshot(HWND window, HWND popup) : dpi_(DpiOf(window)) {
   GetWindowRect(window, &area_);
-  bitmap_ = Capture(window);
+  if (RECT over; popup && GetWindowRect(popup, &over)) UnionRect(&area_, &area_, &over);
+  bitmap_ = Capture(area_);
   bits_ = Bits(bitmap_);
   for (int attempt = 0; attempt < 40; ++attempt) {
     Sleep(100);
-    HBITMAP again = Capture(window);
+    HBITMAP again = Capture(area_);
     std::vector<BYTE> bits = Bits(again);
     const bool settled = bits == bits_;
     DeleteObject(bitmap_);
@@ -509,11 +569,8 @@ bool SaveScreenshot(HWND window, const std::u16string& page) { return Snapshot(w
 
 HWND WaitForWindowOfClass(DWORD processId, const std::u16string& className, DWORD limit) {
   return Poll(limit, [&]() -> HWND {
-    for (HWND window : VisibleWindows(processId)) {
-      wchar_t name[256] = {};
-      GetClassNameW(window, name, 256);
-      if (FromW(name) == className) return window;
-    }
+    for (HWND window : VisibleWindows(processId))
+      if (ClassOf(window) == className) return window;
     return nullptr;
   });
 }
@@ -521,6 +578,8 @@ HWND WaitForWindowOfClass(DWORD processId, const std::u16string& className, DWOR
 HWND FocusOf(HWND window) { return InputStateOf(window).Focus; }
 
 namespace {
+constexpr LPARAM kAltDown = 1 << 29;  // a key's context bit: Alt is held
+
 // The control with the keyboard focus, once the window has it: a window that has just
 // appeared may not have it yet.
 HWND KeyboardTarget(HWND window) {
@@ -541,6 +600,37 @@ void PressKey(HWND window, UINT key) {
   const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
   PostMessageW(target, WM_KEYDOWN, key, 1 | (scan << 16));
   PostMessageW(target, WM_KEYUP, key, 1 | (scan << 16) | (3u << 30));
+}
+
+void PressAltKey(HWND window, UINT key) {
+  HWND target = KeyboardTarget(window);
+  const LPARAM down = 1 | kAltDown | (MapVirtualKeyW(key, MAPVK_VK_TO_VSC) << 16);
+  PostMessageW(target, WM_SYSKEYDOWN, key, down);
+  PostMessageW(target, WM_SYSKEYUP, key, down | 3u << 30);
+}
+
+// Alt's own key shows the underlines; the letter comes as the character that Windows
+// makes of it with Alt down (the context bit, 29), which the page's dialog keys take.
+void PressAccessKey(HWND window, char16_t letter) {
+  HWND target = KeyboardTarget(window);
+  PostMessageW(target, WM_SYSKEYDOWN, VK_MENU, 1 | kAltDown | (MapVirtualKeyW(VK_MENU, MAPVK_VK_TO_VSC) << 16));
+  PostMessageW(target, WM_SYSCHAR, letter, 1 | kAltDown);
+}
+
+bool LooksDefault(HWND button) { return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+
+void HoverOver(HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+HWND WaitForTooltip(DWORD processId, const std::u16string& text, DWORD limit) {
+  return Poll(limit, [&]() -> HWND {
+    for (HWND window : VisibleWindows(processId))
+      if (ClassOf(window) == u"tooltips_class32" && TextOf(window) == text) return window;
+    return nullptr;
+  });
 }
 
 void ClickAt(HWND control, POINT point) {

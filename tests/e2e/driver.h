@@ -112,6 +112,11 @@ bool Click(HWND control);
 // message box, whose handler returns only when that closes.
 bool Press(HWND control);
 std::u16string TextOf(HWND window);
+std::u16string ClassOf(HWND window);
+// A control's caption as the user reads it: its text without the "&" that marks its
+// access key ("&&" is one "&"); and that key's letter, upper-cased, or 0 when it has none.
+std::u16string CaptionOf(HWND control);
+char16_t AccessKeyOf(HWND control);
 // The text that the window system holds for the window, read without asking the window:
 // it answers also while its program is busy in a long handler.
 std::u16string HeldTextOf(HWND window);
@@ -133,6 +138,26 @@ std::vector<HWND> Children(HWND window);
 // its label's text for a field, its own text for a button; "<none>" when the control
 // offers no accessible object.
 std::u16string AccessibleName(HWND control);
+
+// The accessibility events of one kind that a process raises, received as a screen
+// reader receives them (a hook of the system), each with the text of the window that
+// raised it, read as it came.
+class AccessibilityEvents {
+public:
+  AccessibilityEvents(DWORD processId, DWORD event);
+  ~AccessibilityEvents();
+  AccessibilityEvents(const AccessibilityEvents&) = delete;
+  AccessibilityEvents& operator=(const AccessibilityEvents&) = delete;
+  // Takes the events as they come until one came from a window with this text.
+  bool WaitFor(const std::u16string& text, DWORD limit = kWaitLimit);
+  const std::vector<std::u16string>& Texts() const { return texts_; }
+
+private:
+  static void CALLBACK Receive(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
+                               DWORD time);
+  HWINEVENTHOOK hook_ = nullptr;
+  std::vector<std::u16string> texts_;
+};
 
 // Where the window is on the screen (its frame's top-left corner), and moving it there
 // as a user's drag does.
@@ -167,6 +192,8 @@ inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
 class Snapshot {
 public:
   explicit Snapshot(HWND window);
+  // The window and a popup over it (a tooltip), which may reach beyond it.
+  Snapshot(HWND window, HWND popup);
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;
   Snapshot& operator=(const Snapshot&) = delete;
@@ -217,6 +244,16 @@ HWND FocusOf(HWND window);
 // arrive through the program's event loop, after this returns.
 void TypeText(HWND window, const std::u16string& text);
 void PressKey(HWND window, UINT key);
+// Alt pressed, then a letter: an access key.
+void PressAccessKey(HWND window, char16_t letter);
+// A key pressed and released with Alt held (VK_F4).
+void PressAltKey(HWND window, UINT key);
+// A push button drawn as the one that Enter presses.
+bool LooksDefault(HWND button);
+// The mouse pointer over the middle of a control, as a user's hand puts it there.
+void HoverOver(HWND control);
+// The visible tooltip of the process, once it shows this text; null when none does.
+HWND WaitForTooltip(DWORD processId, const std::u16string& text, DWORD limit = kWaitLimit);
 // A left click at a point of the control's client area.
 void ClickAt(HWND control, POINT point);
 // Sends a message whose lParam points to size bytes of data, placed in the receiving

@@ -42,8 +42,8 @@ const std::vector<ExpectedControl> kFolderPage = {
     {lbSuiv, u"Cliquez sur Suivant pour continuer.", {208, 280, 561, 297}, false, Look::Centred},
     {edRepProg, kInstallDir, {216, 196, 505, 217}, false, Look::ReadOnly},
     {edRepDoss, kProjDir, {216, 244, 505, 265}, false, Look::ReadOnly},
-    {btnProg, u"Parcourir…", {520, 196, 553, 217}},
-    {btnDoss, u"Parcourir…", {520, 244, 553, 265}},
+    {btnProg, u"Choisir le répertoire d'installation", {520, 196, 553, 217}},
+    {btnDoss, u"Choisir le répertoire des projets", {520, 244, 553, 265}},
 };
 
 TEST_F(FolderPage, ShowsItsControlsInTheirPlaces) {

@@ -136,8 +136,10 @@ TEST_P(DamagedProgram, WizardChangesNothingAndGivesTheChoicesBack) {
   EXPECT_TRUE(Contains(*message, DamageMessage(GetParam()))) << Narrow(*message);
   EXPECT_TRUE(Contains(*message, u"Téléchargez-le de nouveau"));
   before.Expect();
-  // The choosing state again: the user may only leave, or try once more.
+  // The choosing state again: the user may only leave, or try once more; the keyboard is
+  // on "Installer >" again.
   EXPECT_TRUE(ChoicesGivenBack(install));
+  ExpectKeyboardOn(install, btnInstall, btnInstall);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, DamagedProgram, testing::ValuesIn(kDamages),
@@ -193,6 +195,7 @@ TEST_F(SmallVolume, WizardSaysItAndLetsTheUserChooseAnotherFolder) {
   EXPECT_TRUE(Contains(*message, ShortOfSpace())) << Narrow(*message);
   before.Expect();
   EXPECT_TRUE(ChoicesGivenBack(install));
+  ExpectKeyboardOn(install, btnInstall, btnInstall);
   // Back, another folder, and the install goes through.
   HWND folders = NextPage(setup.Id(), install, btnPrec, InstallCaption());
   ASSERT_TRUE(folders);

@@ -83,12 +83,6 @@ RECT ClientRectOf(HWND control) {
   return rect;
 }
 
-std::u16string ClassOf(HWND window) {
-  wchar_t name[32] = {};
-  GetClassNameW(window, name, 32);
-  return FromW(name);
-}
-
 // No text reaches the edges of its control: a centred label is clear on its four sides,
 // a left-aligned one (whose text starts at its edge) on the other three, a check box or
 // radio button on its right; a push button inside its frame (at most 4 pixels at 96 DPI
@@ -366,6 +360,20 @@ bool InstallToTheEnd(HWND install) {
   return Click(Control(install, btnInstall)) && WaitUntil([&] { return IsFinished(install); }, kRunLimit);
 }
 
+int DefaultLook(HWND page) {
+  int found = 0;
+  for (HWND child : Children(page))
+    if (ClassOf(child) == u"Button" && LooksDefault(child)) found = found ? -1 : GetDlgCtrlID(child);
+  return found;
+}
+
+void ExpectKeyboardOn(HWND page, int id, int looksDefault) {
+  SCOPED_TRACE(testing::Message() << "keyboard on " << id);
+  HWND target = id ? Control(page, id) : page;
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(page) == target; })) << "focus on " << GetDlgCtrlID(FocusOf(page));
+  EXPECT_TRUE(WaitUntil([&] { return DefaultLook(page) == looksDefault; })) << "default look on " << DefaultLook(page);
+}
+
 void InstallWithDefaults() {
   SetupProcess setup;
   HWND install = OpenInstallPage(setup);
@@ -501,7 +509,7 @@ void ExpectControls(HWND page, const std::vector<ExpectedControl>& table) {
     SCOPED_TRACE(testing::Message() << "control " << e.Id);
     HWND control = Control(page, e.Id);
     ASSERT_TRUE(control);
-    EXPECT_TRUE(TextOf(control) == e.Text) << Narrow(TextOf(control));
+    EXPECT_TRUE(CaptionOf(control) == e.Text) << Narrow(TextOf(control));
     EXPECT_TRUE(AtItsPlace(control, RectAt96(control), e.At96)) << RectAt96(control) << " for " << e.At96;
     EXPECT_TRUE(IsShown(control));
     EXPECT_TRUE(IsEnabled(control));

@@ -88,6 +88,12 @@ std::optional<std::u16string> InstallRefusal(const Process& setup, HWND install)
 bool ChoicesGivenBack(HWND install);
 // "Installer >", then the run until the page is finished; false when it does not get there.
 bool InstallToTheEnd(HWND install);
+// The ID of the one push button drawn as the default (Enter presses it): 0 when none is,
+// -1 when several are.
+int DefaultLook(HWND page);
+// The keyboard on the control (0: on the page itself), and the default look on the button
+// that Enter presses there (0: none), waited for.
+void ExpectKeyboardOn(HWND page, int id, int looksDefault);
 // A whole installation with the default folders and ticks, ended with "Quitter": the
 // state that the uninstall and reinstall journeys start from.
 void InstallWithDefaults();
@@ -117,7 +123,8 @@ struct ExpectedControl {
   bool Checked = false;
   Look Style = Look::Any;
 };
-// Each control of the table: its text, its place, shown, enabled, ticked or not, its look.
+// Each control of the table: its caption (without an access key's "&"), its place,
+// shown, enabled, ticked or not, its look.
 void ExpectControls(HWND page, const std::vector<ExpectedControl>& table);
 
 // A page and a message box as they look: the page's client area at the window's DPI,

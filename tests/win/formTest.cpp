@@ -1,6 +1,8 @@
 // The window layer's rules that the pages rely on: the order of events when a page
 // closes its hidden opener, a modal showing, the default error handler, the repaint after
-// a DPI change, the fonts of the texts, and a run aside with its progress.
+// a DPI change, the fonts of the texts, a run aside with its progress, and the keyboard
+// (the focus that a disabled control loses, Escape, access keys, what a screen reader is
+// told).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -17,6 +19,7 @@
 #include "tests/support/testFont_win.h"
 #include "ui/form_win.h"
 #include "ui/pageStyle_win.h"
+#include "ui/screenReader_win.h"
 #include "ui/taskbar_win.h"
 #include "util/utlDialogs.h"
 
@@ -345,4 +348,168 @@ TEST(Form, ProgressGoesToTheBarAndTheTaskbarButton) {
   EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 420) << "it stays where the error came";
   form->ClearTaskbarProgress();
   EXPECT_EQ(taskbar.calls, (std::vector<std::string>{"progress 420", "error", "clear"}));
+}
+
+namespace {
+constexpr int kForward = 111;
+constexpr int kCancel = 112;
+constexpr int kBack = 113;
+constexpr int kBox = 114;
+constexpr int kStatus = 115;
+const ControlSpec kKeyboardControls[] = {
+    {kForward, ControlKind::Button, 10, 10, 80, 22, u"&Suivant >", {}, LabelAlign::Centre, false, PageKey::Enter},
+    {kCancel, ControlKind::Button, 100, 10, 80, 22, u"Annuler", {}, LabelAlign::Centre, false, PageKey::Escape},
+    {kBack, ControlKind::Button, 190, 10, 80, 22, u"< &Précédent"},
+    {kBox, ControlKind::CheckBox, 10, 40, 150, 19, u"&Case"},
+    {kStatus, ControlKind::Label, 10, 70, 150, 17, u"Installation terminée."},
+};
+const PageLayout kKeyboardLayout{u"Fenêtre d'essai", 280, 100, {}, kKeyboardControls};
+
+// A form that logs its clicks; "< Précédent" disables "Annuler", "Suivant >" closes it.
+class KeyboardForm final : public Form {
+public:
+  KeyboardForm() : Form(kKeyboardLayout) {}
+  std::vector<int> Clicks;
+  using Form::Announce;
+  using Form::Focus;
+  using Form::SetDefaultButton;
+  using Form::SetEnabled;
+  using Form::SetVisible;
+  HWND ControlOf(int id) const { return GetDlgItem(Handle(), id); }
+  // The push buttons drawn as the default one.
+  std::vector<int> DefaultLooks() const {
+    std::vector<int> ids;
+    for (int id : {kForward, kCancel, kBack})
+      if ((GetWindowLongW(ControlOf(id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) ids.push_back(id);
+    return ids;
+  }
+
+protected:
+  void Click(int id) override {
+    Clicks.push_back(id);
+    if (id == kBack) SetEnabled(kCancel, false);
+    if (id == kForward) Close();
+  }
+};
+
+// What the screen reader was told.
+class RecordingScreenReader final : public ScreenReaderNotice {
+public:
+  RecordingScreenReader() : previous_(SetScreenReader(this)) {}
+  ~RecordingScreenReader() override { SetScreenReader(previous_); }
+  void Announce(HWND source, std::u16string_view text) override { told.push_back({source, std::u16string(text)}); }
+  std::vector<std::pair<HWND, std::u16string>> told;
+
+private:
+  ScreenReaderNotice* previous_;
+};
+}  // namespace
+
+// A control that loses the focus by being disabled or hidden hands it to the button left,
+// which becomes the default one (Enter presses it); with no button left, the page itself
+// keeps the keys. A page may then choose its default button and focus again.
+TEST(Form, TheFocusOfADisabledControlGoesToTheButtonLeftOrToThePage) {
+  FormPtr<KeyboardForm> form(new KeyboardForm());
+  form->Create();
+  form->Show();
+  SetForegroundWindow(form->Handle());
+  form->Focus(kForward);
+  ASSERT_EQ(GetFocus(), form->ControlOf(kForward));
+  EXPECT_EQ(form->DefaultLooks(), std::vector<int>{kForward});
+
+  struct Step {
+    int Id;
+    bool Hide;    // else disable
+    int Focused;  // 0: the page itself
+    int Default;  // what DM_GETDEFID gives, 0 for none
+  };
+  const Step steps[] = {{kForward, false, kCancel, kCancel}, {kCancel, true, kBack, kBack}, {kBack, false, 0, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "control " << step.Id);
+    if (step.Hide)
+      form->SetVisible(step.Id, false);
+    else
+      form->SetEnabled(step.Id, false);
+    EXPECT_EQ(GetFocus(), step.Focused ? form->ControlOf(step.Focused) : form->Handle());
+    const LRESULT byDefault = SendMessageW(form->Handle(), DM_GETDEFID, 0, 0);
+    EXPECT_EQ(HIWORD(byDefault) == DC_HASDEFID ? LOWORD(byDefault) : 0, step.Default);
+    EXPECT_EQ(form->DefaultLooks(), step.Default ? std::vector<int>{step.Default} : std::vector<int>{});
+  }
+
+  form->SetEnabled(kBack, true);
+  form->SetDefaultButton(kBack);
+  form->Focus(kBox);
+  EXPECT_EQ(GetFocus(), form->ControlOf(kBox));
+  EXPECT_EQ(form->DefaultLooks(), std::vector<int>{kBack}) << "on the default one while a box has the focus";
+}
+
+// Escape does what the cancelling button does, as long as it could be pressed; Alt and a
+// letter press a button or tick a box; Enter on a box presses the default button.
+TEST(Form, EscapeAndAccessKeysPressTheirButtons) {
+  FormPtr<KeyboardForm> form(new KeyboardForm());
+  form->Create();
+  HWND forward = form->ControlOf(kForward);
+  const auto key = [&](UINT message, WPARAM code) { PostMessageW(forward, message, code, 1 | 1 << 29); };
+  key(WM_KEYDOWN, VK_ESCAPE);                                     // "Annuler"
+  key(WM_SYSCHAR, u'p');                                          // "< Précédent", which disables "Annuler"
+  key(WM_KEYDOWN, VK_ESCAPE);                                     // nothing
+  key(WM_SYSCHAR, u'c');                                          // the box ticked, and the focus on it
+  PostMessageW(form->ControlOf(kBox), WM_KEYDOWN, VK_RETURN, 1);  // "Suivant >", which closes the form
+  form->ShowModal();
+  EXPECT_EQ(form->Clicks, (std::vector<int>{kCancel, kBack, kForward}));
+  EXPECT_EQ(SendMessageW(form->ControlOf(kBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+namespace {
+// The UI states that the thread's windows are asked to take (WM_CHANGEUISTATE), as a hook
+// of the thread sees them.
+class UiStateRequests {
+public:
+  UiStateRequests() : hook_(SetWindowsHookExW(WH_CALLWNDPROC, &Record, nullptr, GetCurrentThreadId())) { seen.clear(); }
+  ~UiStateRequests() { UnhookWindowsHookEx(hook_); }
+  UiStateRequests(const UiStateRequests&) = delete;
+  UiStateRequests& operator=(const UiStateRequests&) = delete;
+  static inline std::vector<std::pair<HWND, WPARAM>> seen;
+
+private:
+  static LRESULT CALLBACK Record(int code, WPARAM wParam, LPARAM lParam) {
+    const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent.message == WM_CHANGEUISTATE) seen.push_back({sent.hwnd, sent.wParam});
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  HHOOK hook_;
+};
+}  // namespace
+
+// The access keys' underlines as the system's setting says: always, or once Alt is
+// pressed. (Wine keeps no UI state, and always shows them: the requests are what counts.)
+TEST(Form, AccessKeysAreUnderlinedAsTheSystemSays) {
+  BOOL earlier = TRUE;
+  SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &earlier, 0);
+  const WPARAM hide = MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), show = MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL);
+  for (const bool always : {true, false}) {
+    SCOPED_TRACE(always ? "always" : "once Alt is pressed");
+    SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<PVOID>(static_cast<INT_PTR>(always)), 0);
+    const UiStateRequests requests;
+    FormPtr<KeyboardForm> form(new KeyboardForm());
+    form->Create();
+    HWND forward = form->ControlOf(kForward);
+    PostMessageW(forward, WM_SYSKEYDOWN, VK_MENU, 1 | 1 << 29);
+    PostMessageW(forward, BM_CLICK, 0, 0);  // closes the form
+    form->ShowModal();
+    const std::vector<std::pair<HWND, WPARAM>> expected = {{form->Handle(), always ? show : hide},
+                                                           {form->Handle(), show}};
+    EXPECT_EQ(UiStateRequests::seen, expected);
+  }
+  SystemParametersInfoW(SPI_SETKEYBOARDCUES, 0, reinterpret_cast<PVOID>(static_cast<INT_PTR>(earlier)), 0);
+}
+
+TEST(Form, AStatusIsToldToTheScreenReader) {
+  RecordingScreenReader reader;
+  FormPtr<KeyboardForm> form(new KeyboardForm());
+  form->Create();
+  form->Announce(kStatus);
+  ASSERT_EQ(reader.told.size(), 1u);
+  EXPECT_EQ(reader.told[0].first, form->ControlOf(kStatus));
+  EXPECT_TRUE(reader.told[0].second == u"Installation terminée.");
 }

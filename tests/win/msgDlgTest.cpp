@@ -168,7 +168,8 @@ void Act(HWND box, DWORD thread, Press action, int target) {
       PostMessageW(focused, WM_KEYDOWN, VK_ESCAPE, 0);
       break;
     case Press::CloseBox:
-      PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+      // Sent: the dialog posts the IDCANCEL of its close box meanwhile, ahead of the click.
+      SendMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
   }
   // Posted after the key or the close: it reaches the box only if that left it open.
@@ -183,12 +184,12 @@ const std::vector<BoxCase> kCases = {
      IDI_WARNING,
      {{IDYES, u"Oui"}, {IDNO, u"Non"}},
      IDNO,
-     false,
+     true,
      Press::Enter,
      0,
      u"N"},
     {u"O", u"O", u"I", u"Informations", IDI_INFORMATION, {{IDOK, u"OK"}}, IDOK, true, Press::Click, IDOK, u"O"},
-    {u"YN", u"Y", u"E", u"Erreur", IDI_ERROR, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDYES, false, Press::Enter, 0, u"Y"},
+    {u"YN", u"Y", u"E", u"Erreur", IDI_ERROR, {{IDYES, u"Oui"}, {IDNO, u"Non"}}, IDYES, true, Press::Enter, 0, u"Y"},
     {u"IRA",
      u"R",
      u"C",
@@ -197,7 +198,7 @@ const std::vector<BoxCase> kCases = {
      {{IDABORT, u"Abandonner"}, {IDRETRY, u"Réessayer"}, {IDIGNORE, u"Ignorer"}},
      IDRETRY,
      false,
-     Press::Click,
+     Press::Escape,
      IDIGNORE,
      u"I"},
     {u"CNYN",
@@ -211,18 +212,18 @@ const std::vector<BoxCase> kCases = {
      Press::Escape,
      IDYES,
      u"C"},
-    // Without Cancel, Escape and the close box do nothing: the later click answers.
+    // Without Cancel, Escape and the close box answer No, even where Yes is the default.
     {u"YN",
-     u"N",
+     u"Y",
      u"W",
      u"Avertissement",
      IDI_WARNING,
      {{IDYES, u"Oui"}, {IDNO, u"Non"}},
-     IDNO,
-     false,
+     IDYES,
+     true,
      Press::Escape,
      IDYES,
-     u"Y"},
+     u"N"},
     {u"YNA",
      u"Y",
      u"I",
@@ -230,10 +231,10 @@ const std::vector<BoxCase> kCases = {
      IDI_INFORMATION,
      {{IDYES, u"Oui"}, {IDNO, u"Non"}, {IDABORT, u"Abandonner"}},
      IDYES,
-     false,
+     true,
      Press::CloseBox,
      IDABORT,
-     u"A"},
+     u"N"},
     // A box whose only button is OK answers OK to the close box.
     {u"O", u"Y", u"", u"Avertissement", IDI_WARNING, {{IDOK, u"OK"}}, IDOK, true, Press::CloseBox, IDOK, u"O"},
 };
