@@ -55,13 +55,6 @@ std::optional<int> BarPosition(HWND bar) {
   return static_cast<int>(position);
 }
 
-// The positions read until the program ends, every 100 ms.
-std::vector<int> PositionsUntilExit(Process& program, HWND bar) {
-  std::vector<int> positions;
-  while (!program.WaitExit(100))
-    if (const auto position = BarPosition(bar)) positions.push_back(*position);
-  return positions;
-}
 }  // namespace
 
 TEST_F(LiveRun, ThePageAnswersShowsItsProgressAndIgnoresTheUserUntilTheEnd) {
@@ -123,14 +116,26 @@ TEST_F(LiveRun, PassiveRunsShowTheirProgressWithoutButtons) {
     SetupProcess setup(u"/passive");
     HWND window = WaitForWindow(setup.Id(), InstallCaption());
     ASSERT_TRUE(window);
-    EXPECT_TRUE(TextOf(Control(window, lbInst)) == u"Installation en cours.");
-    SaveScreenshot(window, u"passive");
-    for (HWND child : Children(window)) {
-      wchar_t name[32] = {};
-      GetClassNameW(child, name, 32);
-      EXPECT_NE(lstrcmpiW(name, L"Button"), 0) << "a button in the window";
+    HWND bar = Control(window, pbInst);
+    // The window as it shows the run's progress, looked at once the bar has moved: its
+    // text, no button, its screenshot.
+    std::vector<int> positions;
+    bool lookedAt = false;
+    while (!setup.WaitExit(50)) {
+      const auto position = BarPosition(bar);
+      if (!position) continue;
+      positions.push_back(*position);
+      if (lookedAt || *position == 0) continue;
+      lookedAt = true;
+      EXPECT_TRUE(TextOf(Control(window, lbInst)) == u"Installation en cours.");
+      SaveScreenshot(window, u"passive");
+      for (HWND child : Children(window)) {
+        wchar_t name[32] = {};
+        GetClassNameW(child, name, 32);
+        EXPECT_NE(lstrcmpiW(name, L"Button"), 0) << "a button in the window";
+      }
     }
-    const std::vector<int> positions = PositionsUntilExit(setup, Control(window, pbInst));
+    EXPECT_TRUE(lookedAt);
     EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [](int p) { return p > 0 && p < 1000; }));
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_EQ(setup.WaitExit(), std::optional<DWORD>(0));
