@@ -2,6 +2,7 @@
 
 #include "install/payload.h"
 #include "install/shortcut.h"
+#include "install/uninstaller.h"
 #include "platform/clock.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
@@ -36,8 +37,8 @@ void WriteUninstallEntry(std::uint64_t bytesWritten) {
   GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"Publisher", s.PubName);
   GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"InstallLocation", s.InstallDir);
   GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"DisplayIcon", s.InstallDir + PathSep + s.ProdName + u".exe");
-  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"UninstallString",
-                      u"\"" + s.InstallDir + PathSep + u"Uninstall.exe\"");
+  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"UninstallString", UninstallCommand(s.InstallDir));
+  GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"QuietUninstallString", QuietUninstallCommand(s.InstallDir));
   GSys->SetRegInfoInt(RegRoot::LocalMachine, key, u"NoModify", 1);
   GSys->SetRegInfoInt(RegRoot::LocalMachine, key, u"NoRepair", 1);
   GSys->SetRegInfoInt(RegRoot::LocalMachine, key, u"EstimatedSize", kib);
@@ -86,6 +87,7 @@ void InstallProgram(bool desktopShortcut) {
   if (hasDesktop) DelFile(desktopLink);  // whatever the user ticked
   DelDir(s.InstallDir + PathSep + u"Aide");
   const std::uint64_t written = ExtractPayload(u"Resource_1", u"Prog", s.InstallDir);
+  WriteUninstaller(s.InstallDir);
   GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"DisplayName", s.ProdName);
   GSys->SetRegInfoStr(RegRoot::LocalMachine, key, u"UninstallString", u"Uninstall");
   GSys->SetRegInfoInt(RegRoot::LocalMachine, key, u"NoModify", 1);
