@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,27 +95,31 @@ DWORD CopyOfTheUninstaller() {
   return id;
 }
 
-// What the system deletes at the next restart (MoveFileEx's delayed deletions).
-std::u16string DeletedAtRestart() {
-  const auto value = ReadRaw(RegRoot::LocalMachine, u"System\\CurrentControlSet\\Control\\Session Manager",
-                             u"PendingFileRenameOperations");
-  return value ? std::u16string(reinterpret_cast<const char16_t*>(value->Data.data()), value->Data.size() / 2) : u"";
+// The folders of the uninstaller's copies in the system's temporary folder.
+std::vector<std::u16string> CopyFolders() {
+  std::vector<std::u16string> folders;
+  for (const std::u16string& name : FolderEntries(SystemTemp()))
+    if (StartsWith(name, u"Orvelin-")) folders.push_back(name);
+  return folders;
 }
 
-// Folders of the uninstaller's copies in the system's temporary folder that stay, not even
-// to be deleted at the next restart.
-std::vector<std::u16string> StrayCopies() {
-  std::vector<std::u16string> stray;
-  const std::u16string pending = DeletedAtRestart();
-  for (const std::u16string& name : FolderEntries(SystemTemp())) {
-    const std::u16string folder = SystemTemp() + u"\\" + name;
-    if (!StartsWith(name, u"Orvelin-")) continue;
-    bool scheduled = pending.find(name) != std::u16string::npos;
-    for (const std::u16string& inside : FolderEntries(folder))
-      scheduled = scheduled && pending.find(name + u"\\" + inside) != std::u16string::npos;
-    if (!scheduled) stray.push_back(folder);
+// Those of the copies' folders, and of what they hold, that the system will not delete at
+// its next restart (MoveFileEx's delayed deletions, each path followed by its end).
+std::vector<std::u16string> LeftForGood() {
+  const auto value = ReadRaw(RegRoot::LocalMachine, u"System\\CurrentControlSet\\Control\\Session Manager",
+                             u"PendingFileRenameOperations");
+  const std::u16string pending =
+      value ? std::u16string(reinterpret_cast<const char16_t*>(value->Data.data()), value->Data.size() / 2) : u"";
+  const auto scheduled = [&](const std::u16string& path) {
+    return pending.find(u"\\" + path + std::u16string(1, u'\0')) != std::u16string::npos;
+  };
+  std::vector<std::u16string> left;
+  for (const std::u16string& folder : CopyFolders()) {
+    if (!scheduled(folder)) left.push_back(folder);
+    for (const std::u16string& inside : FolderEntries(SystemTemp() + u"\\" + folder))
+      if (!scheduled(folder + u"\\" + inside)) left.push_back(folder + u"\\" + inside);
   }
-  return stray;
+  return left;
 }
 
 // Runs a command line as Apps & Features and deployment tools do (the program and its
@@ -161,7 +166,7 @@ protected:
     }
     ASSERT_TRUE(DeleteFileW(W(downloaded)));
     ASSERT_NO_FATAL_FAILURE(ExpectProgramInstalled(kInstallDir));
-    strayBefore_ = StrayCopies();
+    copiesBefore_ = CopyFolders();
   }
   void TearDown() override { RemoveTree(kDownloads); }
 
@@ -178,13 +183,23 @@ protected:
     ExpectNoStrayCopy();
   }
 
+  // Each copy's file and folder are deleted, or listed for deletion at the next restart,
+  // and go with it: Wine's restart (wineboot -r) deletes them as Windows does when it
+  // starts.
   void ExpectNoStrayCopy() {
-    const std::vector<std::u16string> stray = StrayCopies();
-    EXPECT_TRUE(stray == strayBefore_) << Narrow(stray.empty() ? u"" : stray.back());
+    std::vector<std::u16string> left;
+    for (const std::u16string& path : LeftForGood()) {
+      const std::u16string folder = path.substr(0, path.find(u'\\'));
+      if (std::find(copiesBefore_.begin(), copiesBefore_.end(), folder) == copiesBefore_.end()) left.push_back(path);
+    }
+    EXPECT_TRUE(left.empty()) << Narrow(left.empty() ? u"" : left[0]);
+    Process restart(u"wineboot.exe", u"-r", u"");
+    EXPECT_EQ(restart.WaitExit(kRunLimit), std::optional<DWORD>(0));
+    EXPECT_TRUE(CopyFolders() == copiesBefore_) << "after the restart";
   }
 
 private:
-  std::vector<std::u16string> strayBefore_;
+  std::vector<std::u16string> copiesBefore_;
 };
 
 // « Désinstaller » in Apps & Features, as Wine's own uninstaller does it (it runs the
