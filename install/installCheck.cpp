@@ -9,6 +9,7 @@
 #include "install/installRun.h"
 #include "install/payload.h"
 #include "install/runProgress.h"
+#include "install/uninstaller.h"
 #include "platform/fileSystem.h"
 #include "shell/defGlVar.h"
 #include "util/utlStrings.h"
@@ -106,7 +107,10 @@ std::uint64_t CheckInstall(const InstallChoices& choices) {
     tally.Add(destination, [&](std::uint64_t cluster) { return RoomForEntries(content, cluster); });
     work += WorkOf(content);
   };
-  if (choices.Program) add(u"Resource_1", s.InstallDir);
+  if (choices.Program) {
+    add(u"Resource_1", s.InstallDir);
+    tally.Add(s.InstallDir, [](std::uint64_t cluster) { return Rounded(UninstallerImage().size(), cluster); });
+  }
   if (choices.ProjectsFolder) {
     RefuseForeignStaging(StagingFolderOf(s.ProjDir));
     add(u"Resource_2", s.ProjDir);

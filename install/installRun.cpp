@@ -3,6 +3,7 @@
 #include "install/installedFiles.h"
 #include "install/payload.h"
 #include "install/shortcut.h"
+#include "install/uninstaller.h"
 #include "platform/clock.h"
 #include "platform/fileSystem.h"
 #include "shell/defGlVar.h"
@@ -43,7 +44,8 @@ void WriteUninstallEntry(InstallTransaction& transaction, std::uint64_t bytesWri
   text(u"Publisher", s.PubName);
   text(u"InstallLocation", s.InstallDir);
   text(u"DisplayIcon", s.InstallDir + PathSep + s.ProdName + u".exe");
-  text(u"UninstallString", u"\"" + s.InstallDir + PathSep + u"Uninstall.exe\"");
+  text(u"UninstallString", UninstallCommand(s.InstallDir));
+  text(u"QuietUninstallString", QuietUninstallCommand(s.InstallDir));
   transaction.SetNumber(RegRoot::LocalMachine, key, u"NoModify", 1);
   transaction.SetNumber(RegRoot::LocalMachine, key, u"NoRepair", 1);
   transaction.SetNumber(RegRoot::LocalMachine, key, u"EstimatedSize", kib);
@@ -98,6 +100,7 @@ void InstallProgram(InstallTransaction& transaction, bool desktopShortcut) {
   const std::u16string staging = ProgramStagingFolder(s.InstallDir);
   const std::u16string staged = transaction.Stage(staging);
   const PayloadContent content = StagePayload(u"Resource_1", staged);
+  WriteUninstaller(staged);
   // What this installation and the earlier ones put there, for the removal.
   WriteRecord(staged, s.InstallDir, NamesOf(content));
   if (hasDesktop) transaction.RemoveFile(DesktopLink());  // whatever the user ticked
@@ -108,7 +111,7 @@ void InstallProgram(InstallTransaction& transaction, bool desktopShortcut) {
   transaction.SetText(RegRoot::LocalMachine, key, u"UninstallString", u"Uninstall");
   transaction.SetNumber(RegRoot::LocalMachine, key, u"NoModify", 1);
   transaction.SetNumber(RegRoot::LocalMachine, key, u"NoRepair", 1);
-  WriteUninstallEntry(transaction, content.Bytes());
+  WriteUninstallEntry(transaction, content.Bytes() + UninstallerImage().size());
   transaction.MakeFolders(s.MenuDir);
   PlanShortcut(transaction, application, s.MenuDir + PathSep + s.ProdName + u".lnk");
   PlanShortcut(transaction, s.InstallDir + PathSep + u"Uninstall.exe", s.MenuDir + PathSep + u"Uninstall.lnk");

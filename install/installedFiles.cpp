@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "install/uninstaller.h"
 #include "install/zipFormat.h"
 #include "platform/appError.h"
 #include "platform/fileSystem.h"
@@ -87,8 +88,8 @@ FolderLeft RemoveInstalled(const std::u16string& installFolder, const std::vecto
     fsys::RemoveFile(path, installFolder);
   }
   DelDir(PathOf(installFolder, kJournalFolder));
-  fsys::RemoveFile(PathOf(installFolder, kJournalMarker), installFolder);
-  fsys::RemoveFile(RecordPath(installFolder), installFolder);
+  for (const char16_t* own : {kJournalMarker, kInstalledFilesRecord, kUninstallerName})
+    fsys::RemoveFile(PathOf(installFolder, own), installFolder);
   // The deepest folders first; each goes only where it is left empty.
   std::sort(folders.begin(), folders.end(), [](const std::u16string& a, const std::u16string& b) {
     return std::count(a.begin(), a.end(), u'/') > std::count(b.begin(), b.end(), u'/');
@@ -100,6 +101,10 @@ FolderLeft RemoveInstalled(const std::u16string& installFolder, const std::vecto
   if (!fsys::IsProtectedFolder(installFolder)) fsys::RemoveDir(installFolder);
   if (!fsys::IsDir(installFolder)) return FolderLeft::None;
 
+  // The uninstaller that runs this removal from its copy goes once it has ended, with the
+  // folder when nothing else is left in it.
+  const std::vector<fsys::DirEntry> left = fsys::ListDir(installFolder);
+  if (left.size() == 1 && left[0].Name == kUninstallerName) return FolderLeft::None;
   const bool ownLeft = std::any_of(files.begin(), files.end(), [&](const std::u16string& file) {
     const std::u16string path = PathOf(installFolder, file);
     return fsys::IsFile(path) && !fsys::IsLink(path);

@@ -37,7 +37,8 @@ enum class FolderLeft {
   OthersFiles,  // it holds files that no installation put there
 };
 
-// Deletes the named files and the installer's own (its journal, the record), then
+// Deletes the named files and the installer's own (its journal, the record, its
+// uninstaller), then
 // the named folders and the program folder where they are left empty; never through a
 // link, never a protected folder. projects: the projects folder, which stays.
 FolderLeft RemoveInstalled(const std::u16string& installFolder, const std::vector<std::u16string>& names,

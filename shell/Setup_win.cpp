@@ -2,14 +2,18 @@
 // uninstall. Started with the parameter "uninstall", the program opens the uninstall
 // page at once and ends when it closes. With "/quiet" it installs or removes with no
 // window at all, with "/passive" with a window of progress only; "/?" shows the commands.
+// The same program without its payload is the uninstaller: it only removes, and runs
+// the removal from a copy of itself.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <vector>
 
 #include "install/FAUninstal_win.h"
+#include "install/uninstaller.h"
 #include "platform/appError.h"
 #include "platform/systemLibrary_win.h"
 #include "platform/wideText_win.h"
@@ -18,6 +22,7 @@
 #include "shell/passiveWindow_win.h"
 #include "shell/quietRun.h"
 #include "shell/startup.h"
+#include "shell/uninstallerCopy_win.h"
 #include "ui/controlIds.h"
 #include "ui/form_win.h"
 #include "ui/pageStyle_win.h"
@@ -42,6 +47,11 @@ const ControlSpec kControls[] = {
 
 const PageLayout kLayout{u"Installation du logiciel Orvelin", 576, 380, kShapes, kControls};
 
+// The command line as the program obeys it, and what the start-up takes from the
+// process, read once by the program entry.
+CommandLine programLine;
+StartupEnvironment programEnvironment;
+
 // The command-line parameters after the program's name.
 std::vector<std::u16string> Parameters() {
   int count = 0;
@@ -58,7 +68,7 @@ public:
 
 protected:
   void FormCreate() override {
-    InitOK = StartUp(MakeSystemServices(), CurrentEnvironment());
+    InitOK = StartUp(MakeSystemServices(), programEnvironment);
     if (InitOK) SetCaption(InstallCaption());
   }
 
@@ -70,7 +80,7 @@ protected:
     }
     SetChecked(rbInstall, true);
     SetChecked(rbUninstall, false);
-    if (ParseCommandLine(Parameters()).Uninstall) {
+    if (programLine.Uninstall) {
       OpenUninstal(false);
       Close();
     }
@@ -140,21 +150,50 @@ int RunWizard() {
   return 0;
 }
 
+// The uninstaller started by the user: the removal runs from its copy. Where no copy can
+// be made safely it says why, as a failed run does: in a box, or in the unattended
+// run's log with the code of a failed run.
+int RemoveFromCopy(const CommandLine& line) {
+  try {
+    return RunFromCopy();
+  } catch (const AppError& refusal) {
+    if (!Unattended(line)) {
+      MsgDlg(refusal.Message(), u"O", u"O", u"E");
+      return kRunFailed;
+    }
+    const WorkRunner refusing = [&](const std::function<void()>&) { throw refusal; };
+    return RunQuiet(line, MakeSystemServices(), programEnvironment, refusing);
+  }
+}
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   RestrictDllSearch();  // before anything can load a DLL
   RegisterCommonControls(ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES);
-  const CommandLine line = ParseCommandLine(Parameters());
+  const bool uninstaller = !CarriesPayload();
+  std::vector<std::u16string> parameters = Parameters();
+  std::optional<UninstallerCopy> copy = uninstaller ? UninstallerCopy::Take(parameters) : std::nullopt;
+  programLine = ParseCommandLine(uninstaller ? AsRemoval(parameters) : parameters);
+  const CommandLine& line = programLine;
   if (line.Help) {
-    MsgDlg(CommandLineHelp(), u"O", u"O", u"I");
+    MsgDlg(uninstaller ? UninstallerHelp() : CommandLineHelp(), u"O", u"O", u"I");
     return 0;
   }
+  if (copy && !copy->Valid()) return kBadCommandLine;  // handles that no uninstaller gave
+  programEnvironment = CurrentEnvironment();
+  if (copy) programEnvironment.UninstallerFolder = copy->UninstallerFolder();
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // the shell links
   const WorkRunner showingProgress = [&](const std::function<void()>& work) {
     RunShowingProgress(work, line.Uninstall);
   };
-  const int code = Unattended(line) ? RunQuiet(line, MakeSystemServices(), CurrentEnvironment(),
-                                               line.Passive ? showingProgress : WorkRunner(RunAtOnce))
-                                    : RunWizard();
+  int code = 0;
+  if (uninstaller && !copy)
+    code = RemoveFromCopy(line);
+  else if (Unattended(line))
+    code = RunQuiet(line, MakeSystemServices(), programEnvironment,
+                    line.Passive ? showingProgress : WorkRunner(RunAtOnce));
+  else
+    code = RunWizard();
   CoUninitialize();
+  if (copy) copy->Finish(code);
   return code;
 }

@@ -1,5 +1,6 @@
 #include "shell/commandLine.h"
 
+#include "install/uninstaller.h"
 #include "util/utlStrings.h"
 
 namespace {
@@ -66,6 +67,38 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& parameters) {
   return line;
 }
 
+namespace {
+constexpr char16_t kExitCodes[] =
+    u"Codes de sortie :\r\n"
+    u"0 : opération terminée\r\n"
+    u"1 : une autre copie du programme d'installation est en cours\r\n"
+    u"2 : Orvelin est en cours d'exécution\r\n"
+    u"3 : l'opération a échoué\r\n"
+    u"4 : ligne de commande incorrecte\r\n"
+    u"5 : un fichier à remplacer est utilisé par un autre programme ; rien n'a été modifié";
+}  // namespace
+
+std::vector<std::u16string> AsRemoval(std::vector<std::u16string> parameters) {
+  if (parameters.empty() || LowerNoAccent(parameters[0], false) != u"uninstall")
+    parameters.insert(parameters.begin(), u"uninstall");
+  return parameters;
+}
+
+std::u16string UninstallerHelp() {
+  return std::u16string(kUninstallerName) +
+         u" [uninstall] [options]\r\n"
+         u"\r\n"
+         u"Sans option, la page de désinstallation d'Orvelin s'ouvre.\r\n"
+         u"\r\n"
+         u"/quiet : désinstalle sans aucune fenêtre.\r\n"
+         u"/passive : de même, avec une petite fenêtre sans bouton qui montre la progression.\r\n"
+         u"/removeprojects : supprime aussi le dossier projets.\r\n"
+         u"/log=FICHIER : ajoute au fichier le compte rendu de l'opération (UTF-8).\r\n"
+         u"/? ou /help : cette aide.\r\n"
+         u"\r\n" +
+         kExitCodes;
+}
+
 std::u16string CommandLineHelp() {
   return u"Setup_Orvelin.exe [uninstall] [options]\r\n"
          u"\r\n"
@@ -82,12 +115,6 @@ std::u16string CommandLineHelp() {
          u"/removeprojects : la désinstallation supprime aussi le dossier projets.\r\n"
          u"/log=FICHIER : ajoute au fichier le compte rendu de l'opération (UTF-8).\r\n"
          u"/? ou /help : cette aide.\r\n"
-         u"\r\n"
-         u"Codes de sortie :\r\n"
-         u"0 : opération terminée\r\n"
-         u"1 : une autre copie du programme d'installation est en cours\r\n"
-         u"2 : Orvelin est en cours d'exécution\r\n"
-         u"3 : l'opération a échoué\r\n"
-         u"4 : ligne de commande incorrecte\r\n"
-         u"5 : un fichier à remplacer est utilisé par un autre programme ; rien n'a été modifié";
+         u"\r\n" +
+         std::u16string(kExitCodes);
 }

@@ -30,6 +30,13 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& parameters);
 // What "/?" shows: the commands and the exit codes.
 std::u16string CommandLineHelp();
 
+// The uninstaller's parameters are those of a removal: "uninstall" goes first where the
+// command line does not begin with it, so that an option of the installation is one of
+// the other run.
+std::vector<std::u16string> AsRemoval(std::vector<std::u16string> parameters);
+// What "/?" shows in the uninstaller: the removal's options and the exit codes.
+std::u16string UninstallerHelp();
+
 // The exit codes of a quiet run.
 enum ExitCode : int {
   kDone = 0,

@@ -58,6 +58,8 @@ StartupOutcome RunStartUp(std::unique_ptr<GenSys> sys, const StartupEnvironment&
   s.InstallDir = GSys->GetRegInfoValue(RegRoot::CurrentUser, key, u"InstallDir");
   s.ProjDir = GSys->GetRegInfoValue(RegRoot::CurrentUser, key, u"ProjDir");
   if (s.InstallDir.empty()) s.InstallDir = JoinPath(env.SystemDrive, {u"Program Files (x86)", s.PubName});
+  if (!env.UninstallerFolder.empty() && fsys::IsFile(env.UninstallerFolder + PathSep + kInstalledFilesRecord))
+    s.InstallDir = env.UninstallerFolder;
   if (s.ProjDir.empty()) s.ProjDir = JoinPath(env.SystemDrive, {u"Orvelin Projets"});
   // An install that a kill or a power cut interrupted is finished or given back before
   // anything else is touched.

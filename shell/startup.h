@@ -11,6 +11,11 @@ struct StartupEnvironment {
   std::u16string WorkDir;      // the current directory
   std::u16string DeskDir;      // the user's desktop folder; empty when unknown
   std::u16string SystemDrive;  // root of the fixed system paths: "C:" on Windows
+  // The folder of the uninstaller that started this removal from its copy; empty for
+  // the setup program. A program folder (it holds the installations' record) is the one
+  // removed, whatever the user who runs the removal stored: a deployment tool runs it as
+  // another account.
+  std::u16string UninstallerFolder;
 };
 // The environment of this process, from the platform.
 StartupEnvironment CurrentEnvironment();

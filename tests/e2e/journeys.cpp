@@ -419,9 +419,17 @@ void ExpectAppsAndFeaturesEntry(const std::u16string& installDir) {
   EXPECT_TRUE(TextValue(u"Publisher") == u"Brasmoor");
   EXPECT_TRUE(SamePath(TextValue(u"InstallLocation"), installDir));
   EXPECT_TRUE(SamePath(TextValue(u"DisplayIcon"), installDir + u"\\Orvelin.exe"));
-  const std::u16string uninstall = TextValue(u"UninstallString");
-  ASSERT_TRUE(uninstall.size() > 2 && uninstall.front() == u'"' && uninstall.back() == u'"') << Narrow(uninstall);
-  EXPECT_TRUE(SamePath(uninstall.substr(1, uninstall.size() - 2), installDir + u"\\Uninstall.exe"));
+  // Our own uninstaller, quoted: its uninstall page, and its unattended removal.
+  for (const auto& [name, parameters] :
+       {std::pair{u"UninstallString", u" uninstall"}, std::pair{u"QuietUninstallString", u" uninstall /quiet"}}) {
+    const std::u16string command = TextValue(name);
+    const std::size_t quote = command.find(u'"', 1);
+    ASSERT_TRUE(command.front() == u'"' && quote != std::u16string::npos) << Narrow(command);
+    EXPECT_TRUE(SamePath(command.substr(1, quote - 1), installDir + u"\\Desinstallation_Orvelin.exe"))
+        << Narrow(command);
+    EXPECT_TRUE(command.substr(quote + 1) == parameters) << Narrow(command);
+    EXPECT_TRUE(Exists(command.substr(1, quote - 1)));
+  }
   // Today's date; the day before for a run that crossed midnight.
   SYSTEMTIME now;
   GetLocalTime(&now);

@@ -66,3 +66,30 @@ TEST(CommandLine, FaultsOfAQuietLine) {
     EXPECT_EQ(line.Fault, fault) << Narrow(parameters.back());
   }
 }
+
+// The uninstaller's lines are removals, with or without "uninstall"; an option of the
+// installation is one of the other run; its help names the removal's options only.
+TEST(CommandLine, TheUninstallersLinesAreRemovals) {
+  const std::pair<std::vector<std::u16string>, std::u16string> cases[] = {
+      {{}, u""},
+      {{u"UNINSTALL"}, u""},
+      {{u"/quiet"}, u""},
+      {{u"/passive", u"/removeprojects", u"/log=C:\\a.log"}, u""},
+      {{u"uninstall", u"/quiet", u"/removeprojects"}, u""},
+      {{u"/quiet", u"/nodesktop"}, u"option /nodesktop sans objet pour cette opération"},
+      {{u"/quiet", u"/installdir=C:\\X"}, u"option /installdir=C:\\X sans objet pour cette opération"},
+      {{u"/quiet", u"uninstall"}, u"option inconnue : uninstall"},
+  };
+  for (const auto& [parameters, fault] : cases) {
+    const CommandLine line = ParseCommandLine(AsRemoval(parameters));
+    const std::string shown = parameters.empty() ? "(none)" : Narrow(parameters.front());
+    EXPECT_TRUE(line.Uninstall) << shown;
+    EXPECT_EQ(line.Fault, fault) << shown;
+  }
+  const std::u16string help = UninstallerHelp();
+  for (const char16_t* part : {u"Desinstallation_Orvelin.exe", u"/quiet", u"/passive", u"/removeprojects",
+                               u"/log=FICHIER", u"4 : ligne de commande incorrecte"})
+    EXPECT_NE(help.find(part), std::u16string::npos) << Narrow(part);
+  for (const char16_t* part : {u"/installdir", u"/nodesktop", u"/noprojects", u"/noprogram", u"/copie"})
+    EXPECT_EQ(help.find(part), std::u16string::npos) << Narrow(part);
+}

@@ -59,7 +59,7 @@ protected:
     ASSERT_TRUE(Start());
     folder_ = tmp / u"ressources";
     fsys::MakeDir(folder_);
-    for (const char16_t* name : {u"RESOURCE_1", u"RESOURCE_2", u"RESOURCE_3"})
+    for (const char16_t* name : {u"RESOURCE_1", u"RESOURCE_2", u"RESOURCE_3", u"UNINSTALLER"})
       WriteAll(Resource(folder_, name), std::string(ReadDataResource(name)));
   }
   void TearDown() override {

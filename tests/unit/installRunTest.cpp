@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "install/runProgress.h"
+#include "install/uninstaller.h"
 #include "platform/appError.h"
 #include "platform/fileSystem.h"
 #include "platform/textCodec.h"
@@ -34,9 +35,12 @@ protected:
   std::u16string DesktopLink() const { return Join(env.DeskDir, {u"Brasmoor.lnk"}); }
   bool MachineKeyWritten() const { return registry->RegInfoKeyExists(RegRoot::LocalMachine, kKey); }
   bool ListedInAppsAndFeatures() const { return registry->RegInfoKeyExists(RegRoot::LocalMachine, kUninstallEntry); }
+  // The payload's program files, and the uninstaller of our own with the bytes that the
+  // program carries.
   bool ProgramFilesPresent() const {
     return fsys::IsFile(Install({u"Orvelin.exe"})) && fsys::IsFile(Install({u"Uninstall.exe"})) &&
-           fsys::IsDir(Install({u"Aide"}));
+           fsys::IsDir(Install({u"Aide"})) && fsys::IsFile(Install({kUninstallerName})) &&
+           ReadAll(Install({kUninstallerName})) == UninstallerImage();
   }
   bool ProjectsPresent() const {
     const auto& p = InstallSettings.ProjDir;
@@ -123,12 +127,17 @@ TEST_F(InstallTest, ListedInAppsAndFeaturesWithTheFolderVersionAndSize) {
   EXPECT_EQ(text(u"Publisher"), u"Brasmoor");
   EXPECT_EQ(text(u"InstallLocation"), s.InstallDir);
   EXPECT_EQ(text(u"DisplayIcon"), Install({u"Orvelin.exe"}));
-  EXPECT_EQ(text(u"UninstallString"), u"\"" + Install({u"Uninstall.exe"}) + u"\"");
+  // Our own uninstaller: its uninstall page, and its unattended removal.
+  const std::u16string uninstaller = u"\"" + Install({kUninstallerName}) + u"\"";
+  EXPECT_EQ(text(u"UninstallString"), uninstaller + u" uninstall");
+  EXPECT_EQ(text(u"QuietUninstallString"), uninstaller + u" uninstall /quiet");
   EXPECT_EQ(text(u"InstallDate"), u"20260307");
   EXPECT_EQ(*registry->Find(RegRoot::LocalMachine, kUninstallEntry, u"NoModify"), MemoryRegistry::Data(1));
   EXPECT_EQ(*registry->Find(RegRoot::LocalMachine, kUninstallEntry, u"NoRepair"), MemoryRegistry::Data(1));
-  // The sample's program files unpack to 29,077,574 bytes.
-  EXPECT_EQ(*registry->Find(RegRoot::LocalMachine, kUninstallEntry, u"EstimatedSize"), MemoryRegistry::Data(28397));
+  // The sample's program files unpack to 29,077,574 bytes; the uninstaller of our own
+  // comes beside them.
+  const auto kib = static_cast<std::int32_t>((29'077'574 + UninstallerImage().size() + 1023) / 1024);
+  EXPECT_EQ(*registry->Find(RegRoot::LocalMachine, kUninstallEntry, u"EstimatedSize"), MemoryRegistry::Data(kib));
   EXPECT_EQ(registry->ValueCount(RegRoot::LocalMachine, kKey), 4u) << "the publisher's own values stay as they are";
 }
 

@@ -54,6 +54,25 @@ TEST_F(StartUpTest, RegistryFoldersWinAndEmptyValuesCountAsMissing) {
   EXPECT_EQ(InstallSettings.ProjDir, Join(env.SystemDrive, {u"Orvelin Projets"}));
 }
 
+// The removal that the uninstaller runs from its copy takes the program folder that the
+// uninstaller lies in, whoever runs it (a deployment tool runs it as another account,
+// with nothing stored); a folder without the installations' record is no program folder.
+TEST_F(StartUpTest, TheUninstallersProgramFolderIsTheOneRemoved) {
+  const auto stored = tmp / u"Enregistré";
+  const auto program = tmp / u"Outils";
+  ForceDirs(program);
+  registry->SetRegInfoStr(RegRoot::CurrentUser, kKey, u"InstallDir", stored);
+  env.UninstallerFolder = program;
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(InstallSettings.InstallDir, stored) << "no record there";
+
+  WriteAll(Join(program, {u"Fichiers installés.lst"}), "Orvelin.exe\r\n");
+  ReleaseServices();
+  auto sys = std::make_unique<MemoryRegistry>();
+  ASSERT_TRUE(StartUp(std::move(sys), env));
+  EXPECT_EQ(InstallSettings.InstallDir, program);
+}
+
 TEST_F(StartUpTest, MarkerFileSwitchesTheJournalOnForTheWholeRun) {
   const auto install = tmp / u"Prog";
   ForceDirs(install);
