@@ -446,6 +446,7 @@ void ExpectAppsAndFeaturesEntry(const std::u16string& installDir) {
   std::vector<std::u16string> files;
   ListFiles(Settings().Payload + u"\\Resource_1", u"", files);
   for (const std::u16string& file : files) bytes += ReadFileBytes(Settings().Payload + u"\\Resource_1\\" + file).size();
+  bytes += ReadFileBytes(installDir + u"\\Desinstallation_Orvelin.exe").size();  // beside them, the uninstaller
   const std::pair<const char16_t*, DWORD> numbers[] = {
       {u"NoModify", 1}, {u"NoRepair", 1}, {u"EstimatedSize", static_cast<DWORD>((bytes + 1023) / 1024)}};
   for (const auto& [name, expected] : numbers) {
