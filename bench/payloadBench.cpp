@@ -179,69 +179,74 @@ private:
   int count_ = 0;
 };
 
-struct Peer {
-  const char* label;
-  std::function<std::vector<std::string>(const std::string& archive, const std::string& dest)> command;
+// A program of the contest: its command for one extraction into a new folder.
+struct Contestant {
+  std::string Label;
+  std::function<std::vector<std::string>(const std::string& dest)> Command;
 };
 
-const Peer kPeers[] = {
-    {"unzip -o -q", [](const std::string& a,
-                       const std::string& d) { return std::vector<std::string>{"unzip", "-o", "-q", a, "-d", d}; }},
-    {"bsdtar -xf",
-     [](const std::string& a, const std::string& d) {
-       fsys::MakeDir(Utf8ToUtf16(d));
-       return std::vector<std::string>{"bsdtar", "-xf", a, "-C", d};
-     }},
-    {"7zz x (7-Zip)",
-     [](const std::string& a, const std::string& d) {
-       return std::vector<std::string>{"7zz", "x", "-y", "-bd", "-o" + d, a};
-     }},
-    {"python3 zipfile",
-     [](const std::string& a, const std::string& d) {
-       return std::vector<std::string>{
-           "python3", "-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", a, d};
-     }},
-};
+// The peers, extracting the archive file.
+std::vector<Contestant> Peers(const std::string& archive) {
+  return {
+      {"unzip -o -q",
+       [=](const std::string& d) { return std::vector<std::string>{"unzip", "-o", "-q", archive, "-d", d}; }},
+      {"bsdtar -xf",
+       [=](const std::string& d) {
+         fsys::MakeDir(Utf8ToUtf16(d));
+         return std::vector<std::string>{"bsdtar", "-xf", archive, "-C", d};
+       }},
+      {"7zz x (7-Zip)",
+       [=](const std::string& d) { return std::vector<std::string>{"7zz", "x", "-y", "-bd", "-o" + d, archive}; }},
+      {"python3 zipfile",
+       [=](const std::string& d) {
+         return std::vector<std::string>{
+             "python3", "-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", archive, d};
+       }},
+  };
+}
+
+// ExtractPayload of a resource folder's Resource_1, and the whole install run of it.
+Contestant ExtractPayloadOf(const std::string& folder) {
+  return {"ExtractPayload", [=](const std::string& d) {
+            return std::vector<std::string>{ORVELIN_EXTRACT_PAYLOAD, folder, "Resource_1", d};
+          }};
+}
+Contestant InstallRunOf(const std::string& folder) {
+  return {"install run", [=](const std::string& d) {
+            return std::vector<std::string>{ORVELIN_EXTRACT_PAYLOAD, "--install", folder, d};
+          }};
+}
 
 struct WholeRuns {
   double milliseconds = 0, cpuMilliseconds = 0;
   long peakKiB = 0;
 };
 
-// ExtractPayload of a resource folder's Resource_1, or the whole install run of it, in
-// processes of its own.
-enum class Whole { ExtractPayload, InstallRun };
-std::optional<WholeRuns> RunWhole(Launcher& launcher, Scratch& scratch, const std::string& folder, int runs,
-                                  Whole what) {
-  std::vector<double> wall, cpu;
-  WholeRuns result;
-  for (int r = 0; r < runs; ++r) {
-    const std::string dest = scratch.Fresh();
-    const ProcessRun run = what == Whole::InstallRun
-                               ? launcher.Run({ORVELIN_EXTRACT_PAYLOAD, "--install", folder, dest})
-                               : launcher.Run({ORVELIN_EXTRACT_PAYLOAD, folder, "Resource_1", dest});
-    for (const char* place : {"", "-menu", "-bureau"}) DelDir(Utf8ToUtf16(dest + place));
-    if (!run.ok) return std::nullopt;
-    wall.push_back(run.milliseconds);
-    cpu.push_back(run.cpuMilliseconds);
-    result.peakKiB = std::max(result.peakKiB, run.peakKiB);
-  }
-  result.milliseconds = Median(wall);
-  result.cpuMilliseconds = Median(cpu);
-  return result;
-}
-
-std::optional<double> RunPeer(Launcher& launcher, Scratch& scratch, const Peer& peer, const std::string& archive,
-                              int runs) {
-  std::vector<double> times;
-  for (int r = 0; r < runs; ++r) {
-    const std::string dest = scratch.Fresh();
-    const ProcessRun run = launcher.Run(peer.command(archive, dest));
-    DelDir(Utf8ToUtf16(dest));
-    if (!run.ok) return std::nullopt;
-    times.push_back(run.milliseconds);
-  }
-  return Median(times);
+// Each contestant in a process of its own, once in every round, all in turn: what the
+// machine does meanwhile (writing back the files of the runs before, other programs)
+// weighs on all of them alike. The medians, by label; a program that is missing or fails
+// has none.
+std::map<std::string, WholeRuns> Contest(Launcher& launcher, Scratch& scratch, const std::vector<Contestant>& programs,
+                                         int runs) {
+  std::map<std::string, std::vector<double>> wall, cpu;
+  std::map<std::string, long> peak;
+  std::map<std::string, bool> failed;
+  for (int r = 0; r < runs; ++r)
+    for (const Contestant& program : programs) {
+      if (failed[program.Label]) continue;
+      const std::string dest = scratch.Fresh();
+      const ProcessRun run = launcher.Run(program.Command(dest));
+      for (const char* place : {"", "-menu", "-bureau"}) DelDir(Utf8ToUtf16(dest + place));
+      failed[program.Label] = !run.ok;
+      wall[program.Label].push_back(run.milliseconds);
+      cpu[program.Label].push_back(run.cpuMilliseconds);
+      peak[program.Label] = std::max(peak[program.Label], run.peakKiB);
+    }
+  std::map<std::string, WholeRuns> results;
+  for (const Contestant& program : programs)
+    if (!failed[program.Label])
+      results[program.Label] = {Median(wall[program.Label]), Median(cpu[program.Label]), peak[program.Label]};
+  return results;
 }
 
 // A resource folder whose Resource_1 is an archive of about `megabytes` MB of
@@ -344,22 +349,20 @@ Steps MeasureSteps(std::string_view line, Scratch& scratch, const std::string& a
   return steps;
 }
 
-// The peers on the same archive, with the ratios; their times by label.
-std::map<std::string, double> MeasurePeers(Launcher& launcher, Scratch& scratch, const std::string& archivePath,
-                                           int runs, double extractPayloadMs, double installMs) {
+// The peers on the same archive, with the ratios.
+void PrintPeers(const std::vector<Contestant>& peers, const std::map<std::string, WholeRuns>& results,
+                double extractPayloadMs, double installMs) {
   std::printf("  %-44s %9s   %19s   %15s\n", "peer on the same archive", "time", "ExtractPayload/peer",
               "install run/peer");
-  std::map<std::string, double> peerMs;
-  for (const Peer& peer : kPeers) {
-    const auto ms = RunPeer(launcher, scratch, peer, archivePath, runs);
-    if (!ms) {
-      std::printf("  %-44s  not available\n", peer.label);
+  for (const Contestant& peer : peers) {
+    const auto found = results.find(peer.Label);
+    if (found == results.end()) {
+      std::printf("  %-44s  not available\n", peer.Label.c_str());
       continue;
     }
-    peerMs[peer.label] = *ms;
-    std::printf("  %-44s %9.1f ms  %19.2f   %15.2f\n", peer.label, *ms, extractPayloadMs / *ms, installMs / *ms);
+    const double ms = found->second.milliseconds;
+    std::printf("  %-44s %9.1f ms  %19.2f   %15.2f\n", peer.Label.c_str(), ms, extractPayloadMs / ms, installMs / ms);
   }
-  return peerMs;
 }
 
 // Growth: ExtractPayload on larger archives of incompressible data.
@@ -386,19 +389,22 @@ Growth MeasureGrowth(Launcher& launcher, Scratch& scratch, const Options& option
   for (const std::size_t mb : options.Growth) {
     std::size_t size = 0;
     const std::string large = MakeLargePayload(scratch, mb, size);
-    const auto run = RunWhole(launcher, scratch, large, runs, Whole::ExtractPayload);
-    const auto largeBsdtarMs = RunPeer(launcher, scratch, kPeers[1], large + ".zip", runs);
+    const Contestant bsdtar = Peers(large + ".zip")[1];
+    const auto results = Contest(launcher, scratch, {ExtractPayloadOf(large), bsdtar}, runs);
     DelDir(Utf8ToUtf16(large));
     DelFile(Utf8ToUtf16(large + ".zip"));
-    if (!run) {
+    const auto run = results.find("ExtractPayload");
+    if (run == results.end()) {
       std::printf("  %zu MB: ExtractPayload failed\n", mb);
       continue;
     }
-    row(std::to_string(mb) + " MB generated", size, run->milliseconds, run->peakKiB, largeBsdtarMs);
-    growth.LargestPeakKiB = std::max(growth.LargestPeakKiB, run->peakKiB);
+    std::optional<double> largeBsdtarMs;
+    if (const auto peer = results.find(bsdtar.Label); peer != results.end()) largeBsdtarMs = peer->second.milliseconds;
+    row(std::to_string(mb) + " MB generated", size, run->second.milliseconds, run->second.peakKiB, largeBsdtarMs);
+    growth.LargestPeakKiB = std::max(growth.LargestPeakKiB, run->second.peakKiB);
     if (mb >= growth.LargestMegabytes && largeBsdtarMs) {
       growth.LargestMegabytes = mb;
-      growth.LargestRatio = run->milliseconds / *largeBsdtarMs;
+      growth.LargestRatio = run->second.milliseconds / *largeBsdtarMs;
     }
   }
   return growth;
@@ -449,12 +455,17 @@ int main(int argc, char** argv) {
   const std::string archivePath = scratch.Path("Prog.zip");
   const int runs = options->Runs;
   const Steps steps = MeasureSteps(FirstLine(hex), scratch, archivePath, runs);
-  const auto whole = RunWhole(launcher, scratch, options->Folder, runs, Whole::ExtractPayload);
-  const auto install = RunWhole(launcher, scratch, options->Folder, runs, Whole::InstallRun);
-  if (!whole || !install) {
+  // The sample's archive for the peers: the one that the extraction above wrote.
+  const std::vector<Contestant> peers = Peers(archivePath);
+  std::vector<Contestant> programs = {ExtractPayloadOf(options->Folder), InstallRunOf(options->Folder)};
+  programs.insert(programs.end(), peers.begin(), peers.end());
+  const std::map<std::string, WholeRuns> results = Contest(launcher, scratch, programs, runs);
+  if (!results.count("ExtractPayload") || !results.count("install run")) {
     std::fprintf(stderr, "ExtractPayload or the install run failed\n");
     return 1;
   }
+  const WholeRuns* whole = &results.at("ExtractPayload");
+  const WholeRuns* install = &results.at("install run");
 
   const double decodeMs = Median(steps.Decode), decodeBlocksMs = Median(steps.DecodeBlocks);
   const double wholeMs = whole->milliseconds, installMs = install->milliseconds;
@@ -472,12 +483,12 @@ int main(int argc, char** argv) {
   std::printf("  %-44s %9.1f ms  (%.1f ms of processor time)\n\n", "install run of the program files (own process)",
               installMs, install->cpuMilliseconds);
 
-  const std::map<std::string, double> peerMs = MeasurePeers(launcher, scratch, archivePath, runs, wholeMs, installMs);
+  PrintPeers(peers, results, wholeMs, installMs);
   const double peakMiB = whole->peakKiB / 1024.0;
   std::printf("\n  peak memory of ExtractPayload: %.1f MiB; of the install run: %.1f MiB\n", peakMiB,
               install->peakKiB / 1024.0);
   std::optional<double> bsdtar;
-  if (const auto found = peerMs.find("bsdtar -xf"); found != peerMs.end()) bsdtar = found->second;
+  if (const auto found = results.find("bsdtar -xf"); found != results.end()) bsdtar = found->second.milliseconds;
   const Growth growth = MeasureGrowth(launcher, scratch, *options, steps, *whole, bsdtar);
   PrintTargets(installMs, wholeMs, bsdtar, hexGBs, peakMiB, growth);
   return 0;

@@ -13,6 +13,9 @@
 #include "util/utlStrings.h"
 
 namespace {
+// Bytes decoded at a time.
+constexpr std::size_t kBlock = 1024 * 1024;
+
 // The text of a resource without the line breaks that may end it.
 std::string_view WithoutFinalLineBreaks(std::string_view text) {
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
@@ -30,15 +33,18 @@ public:
     if (text_.size() % 2 != 0) Fail(u"un chiffre hexadécimal manque");
   }
   std::uint64_t Size() override { return text_.size() / 2; }
+  // Decoded a block at a time, each block's text released once read: the text is read
+  // once, so what the image keeps in memory stays within a block for each reader,
+  // whatever the payload and its entries.
   std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t size) override {
     if (offset >= Size()) return 0;
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, Size() - offset));
-    const std::string_view part = text_.substr(2 * offset, 2 * n);
-    if (HexLineToBytesInto(part, static_cast<std::uint8_t*>(data)) != part.size())
-      Fail(u"une fin de ligne la coupe, elle est tronquée");
-    // The text is read once, from start to end: what the image keeps in memory stays
-    // bounded whatever the payload.
-    ReleaseDataResource(part);
+    auto* out = static_cast<std::uint8_t*>(data);
+    for (std::size_t done = 0; done < n; done += kBlock) {
+      const std::string_view part = text_.substr(2 * (offset + done), 2 * std::min(kBlock, n - done));
+      if (HexLineToBytesInto(part, out + done) != part.size()) Fail(u"une fin de ligne la coupe, elle est tronquée");
+      ReleaseDataResource(part);
+    }
     return n;
   }
 

@@ -347,7 +347,7 @@ void ZipReader::MakeFolders(const ZipEntry& entry, const std::u16string& destina
 std::uint8_t* ZipReader::Buffer::Reserve(std::size_t n) {
   if (n > size) {
     data.reset();  // the old one goes first: never both at once
-    data.reset(new std::uint8_t[n]);
+    data = AllocateLarge(n);
     size = n;
   }
   return data.get();

@@ -20,6 +20,7 @@
 #include "platform/appError.h"
 #include "platform/clock.h"
 #include "platform/fileSystem.h"
+#include "platform/largeMemory.h"
 
 struct libdeflate_decompressor;
 namespace zip {
@@ -89,7 +90,7 @@ public:
 private:
   // The whole-entry buffers, grown to the largest entry that needs them.
   struct Buffer {
-    std::unique_ptr<std::uint8_t[]> data;
+    LargeMemory data;
     std::size_t size = 0;
     std::uint8_t* Reserve(std::size_t n);
   };

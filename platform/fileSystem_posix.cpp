@@ -51,8 +51,8 @@ std::string ParentOf(const std::string& absolute) {
 }
 
 // True when the folder that holds the entry is reached from within (empty: that folder
-// itself) through no link: resolved, it is within's own place followed by the rest of
-// its name. The entry itself is never followed by the callers (lstat, unlink,
+// itself) through no link: every folder between them is a real folder, named without
+// "." or "..". The entry itself is never followed by the callers (lstat, unlink,
 // O_NOFOLLOW).
 bool ReachedFrom(const std::string& entry, const std::u16string& within) {
   const std::string absolute = Absolute(entry), folder = ParentOf(absolute);
@@ -62,8 +62,18 @@ bool ReachedFrom(const std::string& entry, const std::u16string& within) {
   if (folder.compare(0, base.size(), base) != 0) return false;
   const std::string rest = folder.substr(base.size());
   if (!rest.empty() && rest[0] != '/') return false;
-  const std::string resolved = Canonical(anchor);
-  return Canonical(folder) == (resolved != "/" ? resolved + rest : rest.empty() ? resolved : rest);
+  std::string path = base;
+  for (std::size_t at = 1; at < rest.size() + 1;) {
+    const std::size_t end = std::min(rest.find('/', at), rest.size());
+    const std::string name = rest.substr(at, end - at);
+    at = end + 1;
+    if (name.empty()) continue;
+    if (name == "." || name == "..") return false;
+    path += "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  }
+  return true;
 }
 }  // namespace
 

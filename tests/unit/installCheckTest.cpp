@@ -83,7 +83,8 @@ class DamagedDownload : public CopiedPayload,
                         public testing::WithParamInterface<std::tuple<const char16_t*, DamageCase>> {};
 
 TEST_P(DamagedDownload, IsRefusedAndChangesNothing) {
-  const auto [resource, damage] = GetParam();
+  const char16_t* const resource = std::get<0>(GetParam());
+  const DamageCase& damage = std::get<1>(GetParam());
   const bool program = resource == std::u16string(u"RESOURCE_1");
   // The other archive is whole: it installs, and stays as it is.
   const InstallChoices other{!program, !program, program};
