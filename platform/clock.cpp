@@ -28,6 +28,32 @@ LocalDateTime LocalNow() {
 
 ClockFunction SetClock(ClockFunction clock) { return std::exchange(CurrentClock(), std::move(clock)); }
 
+std::u16string FormatLocal(const LocalDateTime& t, std::u16string_view pattern) {
+  struct Field {
+    std::u16string_view Token;
+    int Value;
+  };
+  const Field fields[] = {{u"YYYY", t.Year}, {u"MM", t.Month}, {u"DD", t.Day},
+                          {u"hh", t.Hour},   {u"nn", t.Minute}, {u"ss", t.Second}};
+  std::u16string text;
+  for (std::size_t at = 0; at < pattern.size();) {
+    const Field* field = nullptr;
+    for (const Field& f : fields)
+      if (pattern.substr(at, f.Token.size()) == f.Token) field = &f;
+    if (!field) {
+      text += pattern[at++];
+      continue;
+    }
+    std::u16string digits;
+    for (int v = field->Value < 0 ? 0 : field->Value; v > 0 || digits.empty(); v /= 10)
+      digits.insert(digits.begin(), static_cast<char16_t>(u'0' + v % 10));
+    if (digits.size() < field->Token.size()) digits.insert(0, field->Token.size() - digits.size(), u'0');
+    text += digits;
+    at += field->Token.size();
+  }
+  return text;
+}
+
 std::int64_t MillisecondsSinceZero(const LocalDateTime& t) {
   static const std::int64_t zeroDay = DaysFromCivil(1899, 12, 30);
   const std::int64_t days =

@@ -1,7 +1,5 @@
 #include "system/clsDebug.h"
 
-#include <cstdio>
-
 #include "platform/fileSystem.h"
 #include "util/utlColors.h"
 #include "util/utlDialogs.h"
@@ -9,27 +7,14 @@
 #include "util/utlStrings.h"
 
 namespace {
-std::u16string Ascii(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
 // "YYYY-MM-DD-hhnnss"
-std::u16string FileStamp(const LocalDateTime& t) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d-%02d%02d%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute,
-                t.Second);
-  return Ascii(buffer);
-}
+std::u16string FileStamp(const LocalDateTime& t) { return FormatLocal(t, u"YYYY-MM-DD-hhnnss"); }
 
 // "[DD/MM/YYYY hh:nn:ss]" with the regional separators.
 std::u16string LineStamp(const LocalDateTime& t) {
-  char date[16], time[16];
-  std::snprintf(date, sizeof date, "%02d|%02d|%04d", t.Day, t.Month, t.Year);
-  std::snprintf(time, sizeof time, "%02d|%02d|%02d", t.Hour, t.Minute, t.Second);
-  std::u16string d = Ascii(date), h = Ascii(time);
-  for (auto& c : d)
-    if (c == u'|') c = DateSeparator();
-  for (auto& c : h)
-    if (c == u'|') c = TimeSeparator();
-  return u"[" + d + u" " + h + u"]";
+  const std::u16string date(1, DateSeparator()), time(1, TimeSeparator());
+  return FormatLocal(t, u"[DD" + date + u"MM" + date + u"YYYY hh" + time + u"nn" + time + u"ss]");
 }
 
 constexpr std::int64_t kDay = 86'400'000;

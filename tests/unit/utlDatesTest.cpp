@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "platform/clock.h"
+
 TEST(DateIsValid, ShapesAndCalendarDays) {
   const std::pair<std::u16string, bool> cases[] = {
       {u"29/02/24", true},    {u"29/02/2000", true},   {u"29/02/2100", false},  {u"29/02/23", false},
@@ -75,4 +79,19 @@ TEST(DateNormShort, TwoDigitYearsOfThisCenturyOnly) {
     DateSplit(normal, readDay, readMonth, readYear, u"DMY", u'/');
     EXPECT_EQ(readYear, year) << "the stored date reads back as the same year";
   }
+}
+
+// The one way the program writes a time: the journal's lines and files, the unattended
+// log's lines, the date of an installation.
+TEST(FormatLocal, WritesEachFieldWithItsZeros) {
+  const LocalDateTime t{2026, 3, 7, 9, 5, 4, 120};
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"[DD/MM/YYYY hh:nn:ss]", u"[07/03/2026 09:05:04]"},
+      {u"YYYY-MM-DD hh:nn:ss ", u"2026-03-07 09:05:04 "},
+      {u"YYYY-MM-DD-hhnnss", u"2026-03-07-090504"},
+      {u"YYYYMMDD", u"20260307"},
+      {u"", u""},
+  };
+  for (const auto& [pattern, text] : cases) EXPECT_EQ(FormatLocal(t, pattern), text);
+  EXPECT_EQ(FormatLocal({987, 12, 31, 23, 59, 58, 0}, u"YYYY"), u"0987");
 }
