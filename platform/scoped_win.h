@@ -1,5 +1,5 @@
 // Holders that give a system resource back when they go: a kernel handle, a find
-// handle, a registry key, a GDI object and a COM interface. Each kind once, for the
+// handle, a registry key, a GDI object, a GDI object's selection and a COM interface. Each kind once, for the
 // whole program.
 #pragma once
 #include <windows.h>
@@ -58,6 +58,22 @@ using ScopedFind = Scoped<FindHandle>;
 using ScopedKey = Scoped<RegistryKey>;
 template <typename Handle>
 using ScopedGdi = Scoped<GdiObject<Handle>>;
+
+// A GDI object selected into a device context while the holder lives; the object that it
+// replaced there is selected back when the holder goes.
+class ScopedSelection {
+public:
+  ScopedSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  ScopedSelection(const ScopedSelection&) = delete;
+  ScopedSelection& operator=(const ScopedSelection&) = delete;
+  ~ScopedSelection() {
+    if (previous_) SelectObject(dc_, previous_);
+  }
+
+private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
 
 // One COM interface, released when the holder goes.
 template <typename Interface>

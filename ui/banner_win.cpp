@@ -28,31 +28,24 @@ public:
 
   void Bar(double x, double y, double width, double height, COLORREF colour) {
     const ScopedGdi<HBRUSH> brush(CreateSolidBrush(colour));
-    HGDIOBJ oldBrush = SelectObject(dc_, brush.Get());
-    HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
+    const ScopedSelection withBrush(dc_, brush.Get()), withoutPen(dc_, GetStockObject(NULL_PEN));
     const int radius = P(height);
     RoundRect(dc_, P(x), P(y), P(x + width) + 1, P(y + height) + 1, radius, radius);
-    SelectObject(dc_, oldPen);
-    SelectObject(dc_, oldBrush);
   }
 
   void Frame(double x, double y, double size, double width, COLORREF colour) {
     const ScopedGdi<HPEN> pen(CreatePen(PS_SOLID, std::max(1, P(width)), colour));
-    HGDIOBJ oldPen = SelectObject(dc_, pen.Get());
-    HGDIOBJ oldBrush = SelectObject(dc_, GetStockObject(NULL_BRUSH));
+    const ScopedSelection withPen(dc_, pen.Get()), withoutBrush(dc_, GetStockObject(NULL_BRUSH));
     RoundRect(dc_, P(x), P(y), P(x + size), P(y + size), P(18), P(18));
-    SelectObject(dc_, oldBrush);
-    SelectObject(dc_, oldPen);
   }
 
   void Text(const wchar_t* text, double top, int size, int weight, COLORREF colour) {
     const ScopedGdi<HFONT> font(CreateUiFont(P(size), weight, false, ANTIALIASED_QUALITY));
-    HGDIOBJ old = SelectObject(dc_, font.Get());
+    const ScopedSelection withFont(dc_, font.Get());
     SetBkMode(dc_, TRANSPARENT);
     SetTextColor(dc_, colour);
     RECT line{0, P(top), P(2 * kMiddle), P(top + size * 1.6)};
     DrawTextW(dc_, text, -1, &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc_, old);
   }
 
 private:
@@ -70,15 +63,9 @@ void Gradient(HDC dc, int width, int height) {
     FillRect(dc, &row, brush.Get());
   }
 }
-}  // namespace
 
-HBITMAP PaintBanner(int width, int height, UINT dpi) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ previous = SelectObject(dc, picture);
-
+// The logo, the name and a faint chart over the gradient.
+void DrawBanner(HDC dc, int width, int height, UINT dpi) {
   Gradient(dc, width, height);
   Canvas canvas(dc, dpi);
   // The logo: a planning chart of three staggered bars in a rounded frame.
@@ -98,8 +85,18 @@ HBITMAP PaintBanner(int width, int height, UINT dpi) {
     canvas.Bar(row[0], y, row[1], 8, kFaint);
     y += 16;
   }
+}
+}  // namespace
 
-  SelectObject(dc, previous);
+HBITMAP PaintBanner(int width, int height, UINT dpi) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  {
+    const ScopedSelection onPicture(dc, picture);
+    DrawBanner(dc, width, height, dpi);
+  }
   DeleteDC(dc);
   return picture;
 }

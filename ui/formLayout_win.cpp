@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scoped_win.h"
 #include "platform/wideText_win.h"
 #include "ui/uiFont_win.h"
 #include "util/dpi_win.h"
@@ -150,11 +151,12 @@ void Form::WidenToText(RECT& rect, const ControlSpec& spec) {
   const std::u16string text(spec.Text);
   const bool button = spec.Kind == ControlKind::Button;
   HDC dc = GetDC(window_);
-  HGDIOBJ previous = SelectObject(dc, Font(spec.Font));
   RECT extent{};  // as the control draws it: an access key's "&" takes no room
-  DrawTextW(dc, W(text), static_cast<int>(text.size()), &extent,
-            DT_CALCRECT | DT_SINGLELINE | (button || MarksAccessKey(spec) ? 0 : DT_NOPREFIX));
-  SelectObject(dc, previous);
+  {
+    const ScopedSelection withFont(dc, Font(spec.Font));
+    DrawTextW(dc, W(text), static_cast<int>(text.size()), &extent,
+              DT_CALCRECT | DT_SINGLELINE | (button || MarksAccessKey(spec) ? 0 : DT_NOPREFIX));
+  }
   ReleaseDC(window_, dc);
   const int padding = ::Scaled(button ? 16 : 4, dpi_);
   const int missing = extent.right + padding - (rect.right - rect.left);

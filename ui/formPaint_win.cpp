@@ -78,16 +78,26 @@ void Form::Paint(HDC target) {
   // Drawn off screen first, so the shapes do not flicker over each other.
   HDC dc = CreateCompatibleDC(target);
   HBITMAP canvas = CreateCompatibleBitmap(target, client.right, client.bottom);
-  HGDIOBJ previous = SelectObject(dc, canvas);
+  {
+    const ScopedSelection onCanvas(dc, canvas);
+    PaintShapes(dc, client);
+    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+  }
+  DeleteObject(canvas);
+  DeleteDC(dc);
+}
+
+void Form::PaintShapes(HDC dc, const RECT& client) {
   FillRect(dc, &client, Brush(FillOf(nullptr)));
   for (const ShapeSpec& shape : layout_.Shapes) {
     const RECT rect = Scaled(shape.X, shape.Y, shape.Width, shape.Height);
     if (shape.Kind == ShapeKind::Picture) {
       if (!banner_) banner_ = PaintBanner(rect.right - rect.left, rect.bottom - rect.top, dpi_);
       HDC picture = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(picture, banner_);
-      BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, picture, 0, 0, SRCCOPY);
-      SelectObject(picture, old);
+      {
+        const ScopedSelection onBanner(picture, banner_);
+        BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, picture, 0, 0, SRCCOPY);
+      }
       DeleteDC(picture);
       continue;
     }
@@ -101,10 +111,6 @@ void Form::Paint(HDC target) {
       }
     }
   }
-  BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, previous);
-  DeleteObject(canvas);
-  DeleteDC(dc);
 }
 
 void Form::DrawFolderButton(const DRAWITEMSTRUCT& item) {

@@ -243,6 +243,7 @@ private:
   HFONT Font(const FontSpec& spec);
   HBRUSH Brush(COLORREF colour);
   void Paint(HDC dc);
+  void PaintShapes(HDC dc, const RECT& client);  // the page's fill and shapes, on dc
   void DrawFolderButton(const DRAWITEMSTRUCT& item);
   void ReleaseGdi();
 

@@ -88,7 +88,7 @@ bool DrawSymbol(HDC dc, const RECT& rect, char32_t symbol, int pixelSize, COLORR
     const ScopedGdi<HFONT> font(CreateFontW(-pixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
                                             face));
-    HGDIOBJ previous = SelectObject(dc, font.Get());
+    const ScopedSelection withFont(dc, font.Get());
     WORD glyph = GlyphOf(dc, symbol);
     if (glyph) {
       SIZE size{};
@@ -98,7 +98,6 @@ bool DrawSymbol(HDC dc, const RECT& rect, char32_t symbol, int pixelSize, COLORR
       ExtTextOutW(dc, (rect.left + rect.right - size.cx) / 2, (rect.top + rect.bottom - size.cy) / 2, ETO_GLYPH_INDEX,
                   nullptr, reinterpret_cast<LPCWSTR>(&glyph), 1, nullptr);
     }
-    SelectObject(dc, previous);
     if (glyph) return true;
   }
   return false;
@@ -106,11 +105,8 @@ bool DrawSymbol(HDC dc, const RECT& rect, char32_t symbol, int pixelSize, COLORR
 
 void FillPolygon(HDC dc, const POINT* points, int count, COLORREF colour, HGDIOBJ pen) {
   const ScopedGdi<HBRUSH> brush(CreateSolidBrush(colour));
-  HGDIOBJ oldBrush = SelectObject(dc, brush.Get());
-  HGDIOBJ oldPen = SelectObject(dc, pen);
+  const ScopedSelection withBrush(dc, brush.Get()), withPen(dc, pen);
   ::Polygon(dc, points, count);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
 }
 
 // An open folder on a 16-unit grid centred in rect.

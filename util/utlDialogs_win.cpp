@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/appError.h"
+#include "platform/scoped_win.h"
 #include "platform/systemError_win.h"
 #include "platform/wideText_win.h"
 #include "util/dpi_win.h"
@@ -204,16 +205,17 @@ private:
     icon_ = LoadSystemIcon(LookOf(request_.Kind).Icon, iconSize);
 
     HDC dc = GetDC(dialog_);
-    HGDIOBJ previous = SelectObject(dc, font_);
     RECT text{0, 0, px(kTextMaxWidth), 0};
-    DrawTextW(dc, W(request_.Text), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     int buttonWidth = px(kButtonWidth);
-    for (MsgButton button : request_.Buttons) {
-      RECT caption{};
-      DrawTextW(dc, reinterpret_cast<LPCWSTR>(LookOf(button).Caption), -1, &caption, DT_CALCRECT | DT_SINGLELINE);
-      buttonWidth = std::max<int>(buttonWidth, caption.right + px(kCaptionPadding));
+    {
+      const ScopedSelection withFont(dc, font_);
+      DrawTextW(dc, W(request_.Text), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+      for (MsgButton button : request_.Buttons) {
+        RECT caption{};
+        DrawTextW(dc, reinterpret_cast<LPCWSTR>(LookOf(button).Caption), -1, &caption, DT_CALCRECT | DT_SINGLELINE);
+        buttonWidth = std::max<int>(buttonWidth, caption.right + px(kCaptionPadding));
+      }
     }
-    SelectObject(dc, previous);
     ReleaseDC(dialog_, dc);
 
     const int textWidth = text.right, textHeight = text.bottom;
