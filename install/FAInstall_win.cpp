@@ -72,7 +72,7 @@ void TFAInstall::FormCreate() {
   Journal(u"Entrée dans FAInstall");
   SetCaption(InstallCaption());
   inst = false;
-  SetChecked(cbInstDoss, ProjectsFolderWanted());
+  SetChecked(cbInstDoss, ProjectsFolderWanted(InstallSettings));
 }
 
 void TFAInstall::FormClose() {
@@ -144,12 +144,7 @@ void TFAInstall::tmrExecTimer() {
   const InstallChoices choices{Checked(cbInstProg), Checked(cbInstRacc), Checked(cbInstDoss)};
   Progress().Start(0);
   try {
-    RunAside(
-        [&] {
-          Progress().Start(CheckInstall(choices));
-          RunInstall(choices);
-        },
-        [this] { ShowProgress(pbInst, Progress().Permille()); });
+    RunAside([&] { RunInstall(InstallSettings, choices); }, [this] { ShowProgress(pbInst, Progress().Permille()); });
   } catch (const InstallRefused& refusal) {
     MsgDlg(refusal.Message(), u"O", u"O", u"E");
     ShowRunning(false);

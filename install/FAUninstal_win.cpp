@@ -100,7 +100,7 @@ void TFAUninstal::tmrExecTimer() {
   // nothing cheaply, so no progress is shown.
   const UninstallChoices choices{Checked(cbInstProg), Checked(cbInstDoss)};
   std::u16string kept;
-  RunAside([&] { kept = RunUninstall(choices); }, [] {});
+  RunAside([&] { kept = RunUninstall(InstallSettings, choices); }, [] {});
   // What stays of the program folder, and why, after the usual words.
   MsgDlg(kept.empty() ? u"Désinstallation terminée." : u"Désinstallation terminée. " + kept, u"O", u"O", u"O");
   Close();

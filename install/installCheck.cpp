@@ -11,7 +11,6 @@
 #include "install/runProgress.h"
 #include "install/uninstaller.h"
 #include "platform/fileSystem.h"
-#include "shell/defGlVar.h"
 #include "util/utlStrings.h"
 
 using fsys::PathSep;
@@ -95,8 +94,7 @@ private:
 
 }  // namespace
 
-std::uint64_t CheckInstall(const InstallChoices& choices) {
-  const auto& s = InstallSettings;
+std::uint64_t CheckInstall(const InstallSettingsTexts& s, const InstallChoices& choices) {
   SpaceTally tally;
   std::uint64_t work = 0;
   // The transaction's record goes into the program folder's staging folder, whatever is

@@ -2,11 +2,12 @@
 
 #include "install/installedFiles.h"
 #include "install/payload.h"
+#include "install/runProgress.h"
 #include "install/shortcut.h"
 #include "install/uninstaller.h"
 #include "platform/clock.h"
 #include "platform/fileSystem.h"
-#include "shell/defGlVar.h"
+#include "system/services.h"
 #include "util/utlStrings.h"
 
 using fsys::PathSep;
@@ -17,7 +18,7 @@ std::u16string WithoutTrailingSeparators(std::u16string path) {
   return path;
 }
 
-std::u16string DesktopLink() { return InstallSettings.DeskDir + PathSep + InstallSettings.PubName + u".lnk"; }
+std::u16string DesktopLink(const InstallSettingsTexts& s) { return s.DeskDir + PathSep + s.PubName + u".lnk"; }
 
 // The archive unpacked into its staging folder; a fault of the archive itself refuses
 // the install, with nothing visible changed.
@@ -31,9 +32,8 @@ PayloadContent StagePayload(const std::u16string& resourceName, const std::u16st
 
 // Apps & Features: the entry that lists the program, with the values that the list and
 // deployment tools read.
-void WriteUninstallEntry(InstallTransaction& transaction, std::uint64_t bytesWritten) {
-  const auto& s = InstallSettings;
-  const std::u16string key = UninstallEntryKey();
+void WriteUninstallEntry(const InstallSettingsTexts& s, InstallTransaction& transaction, std::uint64_t bytesWritten) {
+  const std::u16string key = UninstallEntryKey(s);
   const LocalDateTime today = LocalNow();
   const auto kib = static_cast<std::int32_t>((bytesWritten + 1023) / 1024);
   const auto text = [&](const char16_t* name, const std::u16string& value) {
@@ -49,20 +49,22 @@ void WriteUninstallEntry(InstallTransaction& transaction, std::uint64_t bytesWri
   transaction.SetNumber(RegRoot::LocalMachine, key, u"NoModify", 1);
   transaction.SetNumber(RegRoot::LocalMachine, key, u"NoRepair", 1);
   transaction.SetNumber(RegRoot::LocalMachine, key, u"EstimatedSize", kib);
-  text(u"InstallDate", ZeroPadded(today.Year, 4) + ZeroPadded(today.Month, 2) + ZeroPadded(today.Day, 2));
+  text(u"InstallDate", FormatLocal(today, u"YYYYMMDD"));
 }
 
-// A shell link, as the commit writes it.
-void PlanShortcut(InstallTransaction& transaction, const std::u16string& target, const std::u16string& link) {
-  transaction.WriteFile(link, [target, link] { CreateShortcut(target, link, u"", u""); });
+// A shell link, as the commit writes it; its working folder is the program folder.
+void PlanShortcut(const InstallSettingsTexts& s, InstallTransaction& transaction, const std::u16string& target,
+                  const std::u16string& link) {
+  transaction.WriteFile(link,
+                        [target, link, folder = s.InstallDir] { CreateShortcut(target, link, u"", u"", folder); });
 }
 }  // namespace
 
-std::u16string UninstallEntryKey() {
-  return u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + InstallSettings.ProdName;
+std::u16string UninstallEntryKey(const InstallSettingsTexts& settings) {
+  return u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + settings.ProdName;
 }
 
-bool ProjectsFolderWanted() { return !fsys::IsDir(InstallSettings.ProjDir); }
+bool ProjectsFolderWanted(const InstallSettingsTexts& settings) { return !fsys::IsDir(settings.ProjDir); }
 
 std::u16string ProgramStagingFolder(const std::u16string& installFolder) {
   return WithoutTrailingSeparators(installFolder) + PathSep + u"Installation Orvelin en cours";
@@ -79,17 +81,18 @@ InstallRefused DamagedPayload(const std::u16string& resourceName, const AppError
                         u") est incomplète ou altérée. Téléchargez-le de nouveau. Détail : " + fault.Message());
 }
 
-void RunInstall(const InstallChoices& choices) {
+void RunInstall(const InstallSettingsTexts& settings, const InstallChoices& choices, const InstallChecked& checked) {
+  Progress().Start(CheckInstall(settings, choices));  // a damaged payload or a disk too small: nothing changes
+  if (checked) checked(choices);
   if (!choices.Program && !choices.ProjectsFolder) return;  // nothing to do, nothing written
-  InstallTransaction transaction(*GSys, ProgramStagingFolder(InstallSettings.InstallDir));
-  if (choices.Program) InstallProgram(transaction, choices.DesktopShortcut);
-  if (choices.ProjectsFolder) InstallData(transaction);
+  InstallTransaction transaction(*GSys, ProgramStagingFolder(settings.InstallDir));
+  if (choices.Program) InstallProgram(settings, transaction, choices.DesktopShortcut);
+  if (choices.ProjectsFolder) InstallData(settings, transaction);
   transaction.Commit();
   if (choices.Program) Journal(u"Installation programmes terminée");
 }
 
-void InstallProgram(InstallTransaction& transaction, bool desktopShortcut) {
-  const auto& s = InstallSettings;
+void InstallProgram(const InstallSettingsTexts& s, InstallTransaction& transaction, bool desktopShortcut) {
   const std::u16string key = u"Software\\" + s.PubName;
   const std::u16string application = s.InstallDir + PathSep + s.ProdName + u".exe";
   // Without a known desktop there is no desktop shortcut to replace or make: joining
@@ -103,7 +106,7 @@ void InstallProgram(InstallTransaction& transaction, bool desktopShortcut) {
   WriteUninstaller(staged);
   // What this installation and the earlier ones put there, for the removal.
   WriteRecord(staged, s.InstallDir, NamesOf(content));
-  if (hasDesktop) transaction.RemoveFile(DesktopLink());  // whatever the user ticked
+  if (hasDesktop) transaction.RemoveFile(DesktopLink(s));  // whatever the user ticked
   // "Aide" is rebuilt whole; the other files of the folder that the archive does not
   // hold stay.
   transaction.Merge(staging, s.InstallDir, {u"Aide"});
@@ -111,29 +114,28 @@ void InstallProgram(InstallTransaction& transaction, bool desktopShortcut) {
   transaction.SetText(RegRoot::LocalMachine, key, u"UninstallString", u"Uninstall");
   transaction.SetNumber(RegRoot::LocalMachine, key, u"NoModify", 1);
   transaction.SetNumber(RegRoot::LocalMachine, key, u"NoRepair", 1);
-  WriteUninstallEntry(transaction, content.Bytes() + UninstallerImage().size());
+  WriteUninstallEntry(s, transaction, content.Bytes() + UninstallerImage().size());
   transaction.MakeFolders(s.MenuDir);
-  PlanShortcut(transaction, application, s.MenuDir + PathSep + s.ProdName + u".lnk");
-  PlanShortcut(transaction, s.InstallDir + PathSep + u"Uninstall.exe", s.MenuDir + PathSep + u"Uninstall.lnk");
-  if (desktopShortcut && hasDesktop) PlanShortcut(transaction, application, DesktopLink());
+  PlanShortcut(s, transaction, application, s.MenuDir + PathSep + s.ProdName + u".lnk");
+  PlanShortcut(s, transaction, s.InstallDir + PathSep + u"Uninstall.exe", s.MenuDir + PathSep + u"Uninstall.lnk");
+  if (desktopShortcut && hasDesktop) PlanShortcut(s, transaction, application, DesktopLink(s));
 }
 
 // A projects folder that does not exist yet is made of the staged folder itself: it
 // appears only whole. An existing one is refreshed: its files that the archive holds
 // are replaced, the user's own stay.
-void InstallData(InstallTransaction& transaction) {
-  const std::u16string staging = StagingFolderOf(InstallSettings.ProjDir);
+void InstallData(const InstallSettingsTexts& settings, InstallTransaction& transaction) {
+  const std::u16string staging = StagingFolderOf(settings.ProjDir);
   StagePayload(u"Resource_2", transaction.Stage(staging));
-  transaction.Merge(staging, InstallSettings.ProjDir);
+  transaction.Merge(staging, settings.ProjDir);
 }
 
-void RecoverInterruptedInstall() {
-  const auto& s = InstallSettings;
+void RecoverInterruptedInstall(const InstallSettingsTexts& s) {
   RecoveryScope scope;
   scope.RecordStaging = ProgramStagingFolder(s.InstallDir);
   scope.Stagings = {scope.RecordStaging, StagingFolderOf(s.ProjDir)};
   scope.Folders = {s.InstallDir, s.ProjDir, StagingFolderOf(s.ProjDir), s.MenuDir};
-  if (!s.DeskDir.empty()) scope.Folders.push_back(DesktopLink());
-  scope.Keys = {u"Software\\" + s.PubName, UninstallEntryKey()};
+  if (!s.DeskDir.empty()) scope.Folders.push_back(DesktopLink(s));
+  scope.Keys = {u"Software\\" + s.PubName, UninstallEntryKey(s)};
   Recover(*GSys, scope);
 }

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "shell/defGlVar.h"
-
 namespace {
 ShortcutWriter& Writer() {
   static ShortcutWriter writer;
@@ -14,8 +12,8 @@ ShortcutWriter& Writer() {
 ShortcutWriter SetShortcutWriter(ShortcutWriter writer) { return std::exchange(Writer(), std::move(writer)); }
 
 void CreateShortcut(const std::u16string& target, const std::u16string& linkFile, const std::u16string& description,
-                    const std::u16string& arguments) {
-  const ShortcutRequest request{target, linkFile, description, arguments, InstallSettings.InstallDir};
+                    const std::u16string& arguments, const std::u16string& workingDir) {
+  const ShortcutRequest request{target, linkFile, description, arguments, workingDir};
   if (Writer())
     Writer()(request);
   else

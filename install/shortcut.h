@@ -16,10 +16,10 @@ struct ShortcutRequest {
 inline constexpr char16_t ShortcutObjectUnavailable[] =
     u"Echec à la création du raccourci %s : l'objet raccourci de Windows n'est pas disponible.";
 
-// Writes the link with the install folder as working folder. Throws AppError only when
-// the shell-link object cannot be created; setter and save failures are silent.
+// Writes the link with its working folder (always the install folder). Throws AppError
+// only when the shell-link object cannot be created; setter and save failures are silent.
 void CreateShortcut(const std::u16string& target, const std::u16string& linkFile, const std::u16string& description,
-                    const std::u16string& arguments);
+                    const std::u16string& arguments, const std::u16string& workingDir);
 
 // The platform's writer: a shell link on Windows; elsewhere a small text file that
 // names the target, standing in for the link.

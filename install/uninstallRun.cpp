@@ -4,7 +4,7 @@
 #include "install/payload.h"
 #include "platform/appError.h"
 #include "platform/fileSystem.h"
-#include "shell/defGlVar.h"
+#include "system/services.h"
 #include "util/utlFiles.h"
 #include "util/utlStrings.h"
 
@@ -13,8 +13,8 @@ using fsys::PathSep;
 namespace {
 // What the installations put into the program folder: their record, or, for one made
 // before the record was kept, the names of the program's own archive.
-std::vector<std::u16string> InstalledNames() {
-  if (auto recorded = RecordedNames(InstallSettings.InstallDir)) return *recorded;
+std::vector<std::u16string> InstalledNames(const std::u16string& installDir) {
+  if (auto recorded = RecordedNames(installDir)) return *recorded;
   try {
     return NamesOf(ReadPayloadContent(u"Resource_1"));
   } catch (const AppError&) {
@@ -39,29 +39,30 @@ std::u16string WhyKept(FolderLeft left) {
 
 void DeleteUninstallBatch() { DelFile(fsys::CurrentDir() + PathSep + u"uninstall.bat"); }
 
-std::u16string RunUninstall(const UninstallChoices& choices) {
-  if (choices.ProjectsFolder) UninstallData();
+std::u16string RunUninstall(const InstallSettingsTexts& settings, const UninstallChoices& choices,
+                            const RemovalStarting& starting) {
+  if (starting) starting(choices);
+  if (choices.ProjectsFolder) UninstallData(settings);
   if (!choices.Program) return u"";
   // The projects are kept out of the program removal only when they are to stay.
-  const FolderLeft left = UninstallProgram(!choices.ProjectsFolder);
+  const FolderLeft left = UninstallProgram(settings, !choices.ProjectsFolder);
   if (left == FolderLeft::None) return u"";
-  return u"Le dossier " + Guillemets(InstallSettings.InstallDir) + u" a été conservé : " + WhyKept(left) + u".";
+  return u"Le dossier " + Guillemets(settings.InstallDir) + u" a été conservé : " + WhyKept(left) + u".";
 }
 
-FolderLeft UninstallProgram(bool keepProjects) {
-  const auto& s = InstallSettings;
+FolderLeft UninstallProgram(const InstallSettingsTexts& s, bool keepProjects) {
   const std::u16string key = u"Software\\" + s.PubName;
   Journal(u"Désinstallation d'Orvelin");
   // The projects folder may lie in the install folder, or be it: the program removal
   // leaves it to its own box.
-  const FolderLeft left = RemoveInstalled(s.InstallDir, InstalledNames(), keepProjects ? s.ProjDir : u"");
+  const FolderLeft left = RemoveInstalled(s.InstallDir, InstalledNames(s.InstallDir), keepProjects ? s.ProjDir : u"");
   GSys->RemoveRegInfoKey(RegRoot::CurrentUser, key);
   GSys->RemoveRegInfoKey(RegRoot::LocalMachine, key);
-  GSys->RemoveRegInfoKey(RegRoot::LocalMachine, UninstallEntryKey());
+  GSys->RemoveRegInfoKey(RegRoot::LocalMachine, UninstallEntryKey(s));
   DelDir(s.MenuDir);
   if (!s.DeskDir.empty()) DelFile(s.DeskDir + PathSep + s.PubName + u".lnk");
   Journal(u"Désinstallation programmes terminée");
   return left;
 }
 
-void UninstallData() { DelDir(InstallSettings.ProjDir); }
+void UninstallData(const InstallSettingsTexts& settings) { DelDir(settings.ProjDir); }

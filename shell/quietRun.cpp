@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "install/installRun.h"
-#include "install/runProgress.h"
 #include "install/uninstallRun.h"
 #include "platform/appError.h"
 #include "platform/clock.h"
@@ -24,10 +23,7 @@ public:
 
   void Write(const std::u16string& text) {
     if (file_.empty()) return;
-    const LocalDateTime t = LocalNow();
-    const std::u16string line = ZeroPadded(t.Year, 4) + u"-" + ZeroPadded(t.Month, 2) + u"-" + ZeroPadded(t.Day, 2) +
-                                u" " + ZeroPadded(t.Hour, 2) + u":" + ZeroPadded(t.Minute, 2) + u":" +
-                                ZeroPadded(t.Second, 2) + u" " + text + u"\r\n";
+    const std::u16string line = FormatLocal(LocalNow(), u"YYYY-MM-DD hh:nn:ss ") + text + u"\r\n";
     try {
       auto log = fsys::File::OpenForAppend(file_);  // never through a link
       const std::string bytes = Utf16ToUtf8(line);
@@ -84,24 +80,25 @@ void Install(const CommandLine& line, QuietLog& log) {
   log.Write(u"Dossier projets : " + s.ProjDir);
   // The ticks that the install page would show.
   const InstallChoices choices{!line.NoProgram, !line.NoProgram && !line.NoDesktop,
-                               !line.NoProjects && ProjectsFolderWanted()};
-  Progress().Start(CheckInstall(choices));  // a damaged payload or a disk too small: nothing changes
-  if (choices.Program)
-    log.Write(choices.DesktopShortcut ? u"Installation du programme, avec le raccourci du bureau"
-                                      : u"Installation du programme, sans raccourci sur le bureau");
-  if (choices.ProjectsFolder)
-    log.Write(u"Installation du dossier projets");
-  else if (!line.NoProjects)
-    log.Write(u"Le dossier projets existe déjà : il est laissé tel quel");
-  RunInstall(choices);  // one transaction: all of it, or nothing
+                               !line.NoProjects && ProjectsFolderWanted(s)};
+  RunInstall(s, choices, [&](const InstallChoices& checked) {
+    if (checked.Program)
+      log.Write(checked.DesktopShortcut ? u"Installation du programme, avec le raccourci du bureau"
+                                        : u"Installation du programme, sans raccourci sur le bureau");
+    if (checked.ProjectsFolder)
+      log.Write(u"Installation du dossier projets");
+    else if (!line.NoProjects)
+      log.Write(u"Le dossier projets existe déjà : il est laissé tel quel");
+  });
 }
 
 void Uninstall(const CommandLine& line, QuietLog& log) {
   const auto& s = InstallSettings;
   DeleteUninstallBatch();  // as the uninstall page does when it opens
-  log.Write(u"Désinstallation du programme : " + s.InstallDir);
-  if (line.RemoveProjects) log.Write(u"Suppression du dossier projets : " + s.ProjDir);
-  const std::u16string kept = RunUninstall({true, line.RemoveProjects});
+  const std::u16string kept = RunUninstall(s, {true, line.RemoveProjects}, [&](const UninstallChoices& choices) {
+    log.Write(u"Désinstallation du programme : " + s.InstallDir);
+    if (choices.ProjectsFolder) log.Write(u"Suppression du dossier projets : " + s.ProjDir);
+  });
   if (!kept.empty()) log.Write(kept);
 }
 }  // namespace

@@ -63,7 +63,7 @@ StartupOutcome RunStartUp(std::unique_ptr<GenSys> sys, const StartupEnvironment&
   if (s.ProjDir.empty()) s.ProjDir = JoinPath(env.SystemDrive, {u"Orvelin Projets"});
   // An install that a kill or a power cut interrupted is finished or given back before
   // anything else is touched.
-  RecoverInterruptedInstall();
+  RecoverInterruptedInstall(s);
   ForceDirs(s.InstallDir);  // before the user has confirmed anything
 
   // The marker is looked for once, here, in the install folder known now.

@@ -8,5 +8,5 @@
 
 StartupEnvironment CurrentEnvironment() {
   const char* home = std::getenv("HOME");
-  return {fsys::CurrentDir(), home ? Utf8ToUtf16(home) + u"/Desktop" : u"", u""};
+  return {fsys::CurrentDir(), home ? Utf8ToUtf16(home) + u"/Desktop" : u"", u"", u""};
 }

@@ -9,5 +9,5 @@
 StartupEnvironment CurrentEnvironment() {
   wchar_t desktop[MAX_PATH] = {};  // a failed call leaves it empty
   SHGetFolderPathW(nullptr, CSIDL_DESKTOP, nullptr, SHGFP_TYPE_CURRENT, desktop);
-  return {fsys::CurrentDir(), FromW(desktop), u"C:"};
+  return {fsys::CurrentDir(), FromW(desktop), u"C:", u""};
 }

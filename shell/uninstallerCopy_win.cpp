@@ -244,7 +244,7 @@ std::u16string ImageOf(HANDLE process) {
 // when the start-up was refused.
 bool ProgramRemoved() {
   if (InstallSettings.ProdName.empty()) return false;
-  return !MakeSystemServices()->RegInfoKeyExists(RegRoot::LocalMachine, UninstallEntryKey());
+  return !MakeSystemServices()->RegInfoKeyExists(RegRoot::LocalMachine, UninstallEntryKey(InstallSettings));
 }
 
 // Deletes a file or an empty folder of the copy's own; what the system keeps open goes

@@ -14,25 +14,22 @@
 
 #include "install/installRun.h"
 #include "install/payload.h"
-#include "install/runProgress.h"
 #include "platform/appError.h"
 #include "platform/dataResource.h"
 #include "platform/textCodec.h"
-#include "shell/defGlVar.h"
+#include "system/services.h"
 
 namespace {
 void InstallProgramFiles(const std::u16string& folder) {
-  auto& s = InstallSettings;
-  s.PubName = u"Brasmoor";
-  s.ProdName = u"Orvelin";
-  s.InstallDir = folder;
-  s.ProjDir = folder + u"-projets";
-  s.MenuDir = folder + u"-menu";
-  s.DeskDir = folder + u"-bureau";
+  InstallSettingsTexts settings;
+  settings.PubName = u"Brasmoor";
+  settings.ProdName = u"Orvelin";
+  settings.InstallDir = folder;
+  settings.ProjDir = folder + u"-projets";
+  settings.MenuDir = folder + u"-menu";
+  settings.DeskDir = folder + u"-bureau";
   GSys = std::make_unique<GenSys>();
-  const InstallChoices programOnly{true, true, false};
-  Progress().Start(CheckInstall(programOnly));
-  RunInstall(programOnly);
+  RunInstall(settings, {true, true, false});
 }
 }  // namespace
 

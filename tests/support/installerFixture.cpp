@@ -10,7 +10,7 @@ InstallerFixture::InstallerFixture()
     : pending_(std::make_unique<MemoryRegistry>()), previousWriter_(SetShortcutWriter({})) {
   RecordShortcuts();
   registry = pending_.get();
-  env = {tmp / u"work", tmp / u"Desktop", tmp / u"C"};
+  env = {tmp / u"work", tmp / u"Desktop", tmp / u"C", u""};
   for (const auto& folder : {env.WorkDir, env.DeskDir, env.SystemDrive}) fsys::MakeDir(folder);
 }
 

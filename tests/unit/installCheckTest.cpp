@@ -90,13 +90,13 @@ TEST_P(DamagedDownload, IsRefusedAndChangesNothing) {
   const InstallChoices other{!program, !program, program};
   const PayloadContent content = ReadPayloadContent(resource);
   Change(resource, [&](std::string& text) { damage.damage(text, content); });
-  CheckInstall(other);
-  RunInstall(other);
+  CheckInstall(InstallSettings, other);
+  RunInstall(InstallSettings, other);
   const auto before = Machine();
   try {
     const InstallChoices all{true, true, true};
-    CheckInstall(all);
-    RunInstall(all);
+    CheckInstall(InstallSettings, all);
+    RunInstall(InstallSettings, all);
     FAIL() << "a damaged archive is installed";
   } catch (const InstallRefused& refusal) {
     const std::u16string& text = refusal.Message();
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(All, DamagedDownload,
 // text's first line, which is the archive, whole.
 TEST_F(CopiedPayload, AFinalLineBreakIsNoDamage) {
   Change(u"RESOURCE_2", [](std::string& text) { text += "\r\n"; });
-  CheckInstall({false, false, true});
-  RunInstall({false, false, true});
+  CheckInstall(InstallSettings, {false, false, true});
+  RunInstall(InstallSettings, {false, false, true});
   EXPECT_TRUE(fsys::IsFile(Join(InstallSettings.ProjDir, {u"Orvelin.ini"})));
 }

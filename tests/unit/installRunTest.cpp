@@ -53,8 +53,7 @@ protected:
   }
   void InstallAll() {
     const InstallChoices all{true, true, true};
-    Progress().Start(CheckInstall(all));
-    RunInstall(all);
+    RunInstall(InstallSettings, all);
   }
   // An earlier installation whose files, links and values differ from this one's, with
   // a file of the user's beside them.
@@ -76,7 +75,7 @@ class InstallTicks : public InstallTest, public testing::WithParamInterface<Inst
 TEST_P(InstallTicks, DoWhatTheyNameAndNothingElse) {
   const InstallChoices ticks = GetParam();
   WriteAll(DesktopLink(), "an earlier installation's shortcut");
-  RunInstall(ticks);
+  RunInstall(InstallSettings, ticks);
 
   EXPECT_EQ(ProgramFilesPresent(), ticks.Program);
   EXPECT_EQ(MachineKeyWritten(), ticks.Program);
@@ -115,7 +114,7 @@ TEST_P(InstallTicks, DoWhatTheyNameAndNothingElse) {
 
 TEST_F(InstallTest, ListedInAppsAndFeaturesWithTheFolderVersionAndSize) {
   const ClockFunction previous = SetClock([] { return LocalDateTime{2026, 3, 7, 10, 0, 0}; });
-  RunInstall({true, false, false});
+  RunInstall(InstallSettings, {true, false, false});
   SetClock(previous);
   const auto& s = InstallSettings;
   const auto text = [&](const char16_t* name) {
@@ -159,9 +158,9 @@ TEST_F(InstallTest, ANewProjectsFolderAppearsOnlyCompleteAndLeavesNoStagingBehin
   WriteAll(Join(staging, {u"Installation Orvelin en cours.txt"}), "");
   WriteAll(Join(staging, {u"Orvelin.ini"}), "cut short");
   EXPECT_FALSE(fsys::IsDir(projects));
-  EXPECT_TRUE(ProjectsFolderWanted()) << "the next run ticks it as for a first install";
-  CheckInstall({false, false, true});
-  RunInstall({false, false, true});
+  EXPECT_TRUE(ProjectsFolderWanted(InstallSettings)) << "the next run ticks it as for a first install";
+  CheckInstall(InstallSettings, {false, false, true});
+  RunInstall(InstallSettings, {false, false, true});
   EXPECT_TRUE(ProjectsPresent());
   EXPECT_NE(ReadAll(Join(projects, {u"Orvelin.ini"})), "cut short");
   EXPECT_FALSE(fsys::IsDir(staging));
@@ -173,12 +172,13 @@ TEST_F(InstallTest, AFolderNotOursWhereTheStagingGoesIsRefusedAndLeftAlone) {
   ForceDirs(staging);
   WriteAll(Join(staging, {u"mine.prj"}), "the user's work");
   try {
-    CheckInstall({false, false, true});
+    CheckInstall(InstallSettings, {false, false, true});
     FAIL() << "a folder that the program did not make is in the way";
   } catch (const InstallRefused& refusal) {
     EXPECT_NE(refusal.Message().find(u"« " + staging + u" »"), std::u16string::npos);
   }
-  EXPECT_THROW(RunInstall({false, false, true}), InstallRefused) << "also when it came after the check";
+  EXPECT_THROW(RunInstall(InstallSettings, {false, false, true}), InstallRefused)
+      << "also when it came after the check";
   EXPECT_EQ(ReadAll(Join(staging, {u"mine.prj"})), "the user's work");
   EXPECT_FALSE(fsys::IsDir(InstallSettings.ProjDir));
 }
@@ -187,26 +187,26 @@ TEST_F(InstallTest, AnExistingProjectsFolderIsRefreshedInPlace) {
   const auto& projects = InstallSettings.ProjDir;
   ForceDirs(Join(projects, {u"Projets"}));
   WriteAll(Join(projects, {u"Projets", u"mine.prj"}), "the user's work");
-  CheckInstall({false, false, true});
-  RunInstall({false, false, true});
+  CheckInstall(InstallSettings, {false, false, true});
+  RunInstall(InstallSettings, {false, false, true});
   EXPECT_TRUE(ProjectsPresent());
   EXPECT_EQ(ReadAll(Join(projects, {u"Projets", u"mine.prj"})), "the user's work");
   EXPECT_FALSE(fsys::IsDir(StagingFolderOf(projects)));
 }
 
 TEST_F(InstallTest, ProjectsBoxStartsTickedOnlyForAMissingFolder) {
-  EXPECT_TRUE(ProjectsFolderWanted());
+  EXPECT_TRUE(ProjectsFolderWanted(InstallSettings));
   ForceDirs(InstallSettings.ProjDir);
-  EXPECT_FALSE(ProjectsFolderWanted());
+  EXPECT_FALSE(ProjectsFolderWanted(InstallSettings));
 }
 
 TEST_F(InstallTest, ReinstallRebuildsHelpReplacesArchiveFilesAndKeepsOthers) {
-  RunInstall({true, false, false});
+  RunInstall(InstallSettings, {true, false, false});
   const std::string original = ReadAll(Install({u"Orvelin.exe"}));
   WriteAll(Install({u"Orvelin.exe"}), "damaged");
   WriteAll(Install({u"Aide", u"obsolete.html"}), "old help");
   WriteAll(Install({u"Orvelin.cfg"}), "the user's settings");
-  RunInstall({true, false, false});
+  RunInstall(InstallSettings, {true, false, false});
   EXPECT_EQ(ReadAll(Install({u"Orvelin.exe"})), original);
   EXPECT_FALSE(fsys::IsFile(Install({u"Aide", u"obsolete.html"})));
   EXPECT_TRUE(fsys::IsDir(Install({u"Aide"})));
@@ -282,14 +282,14 @@ INSTANTIATE_TEST_SUITE_P(All, UpgradeStopped, testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(InstallTest, AFailureInTheProjectsUndoesTheProgramToo) {
-  RunInstall({true, true, false});
+  RunInstall(InstallSettings, {true, true, false});
   WriteAll(Install({u"Orvelin.exe"}), "version 6.0");
   const MachineState before = Machine();
   // Something takes the projects folder's place while the program is committed.
   SetCheckpointHook([&](std::u16string_view point) {
     if (point == u"halfway") WriteAll(InstallSettings.ProjDir, "in the way");
   });
-  EXPECT_THROW(RunInstall({true, true, true}), AppError);
+  EXPECT_THROW(RunInstall(InstallSettings, {true, true, true}), AppError);
   SetCheckpointHook({});
   DelFile(InstallSettings.ProjDir);
   EXPECT_TRUE(Machine() == before);
@@ -338,7 +338,7 @@ TEST_F(InstallTest, AKilledRunIsGivenBackOrFinishedByTheNextStart) {
     MakeEarlierInstallation();
     const auto files = std::get<0>(Machine());
     ASSERT_TRUE(RunKilledAt(point, [&] { InstallAll(); }));
-    RecoverInterruptedInstall();
+    RecoverInterruptedInstall(InstallSettings);
     EXPECT_FALSE(StagingLeft());
     if (point == u"committed") {
       EXPECT_EQ(ReadAll(Install({u"Orvelin.exe"})).substr(0, 2), "MZ");
@@ -364,17 +364,18 @@ TEST_F(InstallTest, ARecordBeyondTheProgramsOwnPlacesIsNotObeyed) {
     WriteAll(Join(staging, {kStagingMarker}), "");
     WriteAll(Join(staging, {u"transaction.txt"}), "Orvelin transaction 1\r\n" + line + "\r\n");
     registry->SetRegInfoStr(RegRoot::LocalMachine, u"Software\\Autre", u"DisplayName", u"Autre");
-    RecoverInterruptedInstall();
+    RecoverInterruptedInstall(InstallSettings);
     EXPECT_EQ(ReadAll(elsewhere), "another program's file") << line;
     EXPECT_EQ(registry->GetRegInfoValue(RegRoot::LocalMachine, u"Software\\Autre", u"DisplayName"), u"Autre");
-    EXPECT_THROW(CheckInstall({true, true, true}), InstallRefused) << "in the way, until someone looks at it";
+    EXPECT_THROW(CheckInstall(InstallSettings, {true, true, true}), InstallRefused)
+        << "in the way, until someone looks at it";
     DelDir(staging);
   }
 }
 
 TEST_F(InstallTest, WithoutADesktopNoDesktopShortcutIsMadeOrLookedFor) {
   InstallSettings.DeskDir = u"";
-  RunInstall({true, true, false});
+  RunInstall(InstallSettings, {true, true, false});
   ASSERT_EQ(shortcuts.size(), 2u);
   EXPECT_EQ(shortcuts[1].LinkFile, Join(InstallSettings.MenuDir, {u"Uninstall.lnk"}));
 }
@@ -385,7 +386,7 @@ TEST_F(InstallTest, JournalFollowsTheRun) {
   auto sys = std::make_unique<MemoryRegistry>();
   registry = sys.get();
   ASSERT_TRUE(StartUp(std::move(sys), env));
-  RunInstall({true, true, true});
+  RunInstall(InstallSettings, {true, true, true});
   CloseJournal(true);
   std::vector<std::string> lines;
   std::string text = JournalText();
@@ -400,10 +401,9 @@ TEST_F(InstallTest, JournalFollowsTheRun) {
 TEST_F(InstallTest, ProgressCountsTheWholeRunToItsEnd) {
   // A first install, then a refresh of the projects folder in place.
   for (const InstallChoices ticks : {InstallChoices{true, true, true}, InstallChoices{false, false, true}}) {
-    const std::uint64_t work = CheckInstall(ticks);
-    Progress().Start(work);
-    EXPECT_EQ(Progress().Permille(), 0);
-    RunInstall(ticks);
+    const std::uint64_t work = CheckInstall(InstallSettings, ticks);
+    RunInstall(InstallSettings, ticks, [&](const InstallChoices&) { EXPECT_EQ(Progress().Permille(), 0); });
+    EXPECT_EQ(Progress().Total(), work);
     EXPECT_EQ(Progress().Done(), work) << "every byte counted once";
     EXPECT_EQ(Progress().Permille(), 1000);
   }

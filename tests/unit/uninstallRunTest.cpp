@@ -42,8 +42,7 @@ protected:
     auto& s = InstallSettings;
     if (!projDir.empty()) s.ProjDir = projDir;
     const InstallChoices all{true, true, true};
-    Progress().Start(CheckInstall(all));
-    RunInstall(all);
+    RunInstall(InstallSettings, all);
     ForceDirs(Join(s.ProjDir, {u"Projets", u"Chantier é"}));
     WriteAll(Join(s.ProjDir, {u"Projets", u"Chantier é", u"mine.prj"}), "my work");
     registry->SetRegInfoStr(RegRoot::CurrentUser, kKey, u"InstallDir", s.InstallDir);
@@ -75,7 +74,7 @@ class UninstallTicks : public UninstallTest, public testing::WithParamInterface<
 TEST_P(UninstallTicks, RemoveWhatTheyNameAndNothingElse) {
   const UninstallChoices ticks = GetParam();
   Install();
-  EXPECT_EQ(RunUninstall(ticks), u"");
+  EXPECT_EQ(RunUninstall(InstallSettings, ticks), u"");
   EXPECT_EQ(ProgramPresent(), !ticks.Program);
   EXPECT_EQ(KeysPresent(), !ticks.Program);
   EXPECT_EQ(ShortcutsPresent(), !ticks.Program);
@@ -97,17 +96,17 @@ TEST_F(UninstallTest, ProjectsInsideOrEqualToTheInstallFolderSurviveTheProgramRe
   InstallSettings.ProjDir = inside;
   ForceDirs(Join(inside, {u"Projets"}));
   WriteAll(Join(inside, {u"Projets", u"a.prj"}), "mine");
-  EXPECT_EQ(RunUninstall({true, false}), Kept(u"il contient le dossier projets"));
+  EXPECT_EQ(RunUninstall(InstallSettings, {true, false}), Kept(u"il contient le dossier projets"));
   EXPECT_EQ(ReadAll(Join(inside, {u"Projets", u"a.prj"})), "mine");
   EXPECT_FALSE(fsys::IsFile(Join(InstallSettings.InstallDir, {u"Orvelin.exe"})));
   EXPECT_FALSE(fsys::IsDir(Join(InstallSettings.InstallDir, {u"Aide"})));
 
   InstallSettings.ProjDir = InstallSettings.InstallDir;
   WriteAll(Join(InstallSettings.InstallDir, {u"b.prj"}), "also mine");
-  RunUninstall({true, false});
+  RunUninstall(InstallSettings, {true, false});
   EXPECT_EQ(ReadAll(Join(InstallSettings.InstallDir, {u"b.prj"})), "also mine");
 
-  RunUninstall({false, true});  // the projects box, ticked, removes them
+  RunUninstall(InstallSettings, {false, true});  // the projects box, ticked, removes them
   EXPECT_FALSE(fsys::IsDir(InstallSettings.InstallDir));
 }
 
@@ -119,7 +118,7 @@ TEST_F(UninstallTest, BothBoxesRemoveAnInstallFolderThatHoldsTheProjects) {
     InstallSettings.ProjDir = projects;
     ForceDirs(Join(projects, {u"Projets"}));
     WriteAll(Join(projects, {u"Projets", u"a.prj"}), "mine");
-    RunUninstall({true, true});
+    RunUninstall(InstallSettings, {true, true});
     EXPECT_FALSE(fsys::IsDir(InstallSettings.InstallDir));
   }
 }
@@ -127,7 +126,7 @@ TEST_F(UninstallTest, BothBoxesRemoveAnInstallFolderThatHoldsTheProjects) {
 TEST_F(UninstallTest, KeyWithASubkeyStaysSilently) {
   Install();
   registry->ValidateRegInfoKey(RegRoot::LocalMachine, kKey + u"\\Autre programme");
-  RunUninstall({true, false});
+  RunUninstall(InstallSettings, {true, false});
   EXPECT_FALSE(registry->RegInfoKeyExists(RegRoot::CurrentUser, kKey));
   EXPECT_EQ(registry->GetRegInfoValue(RegRoot::LocalMachine, kKey, u"DisplayName"), u"Orvelin");
   EXPECT_FALSE(ProgramPresent());
@@ -139,7 +138,8 @@ TEST_F(UninstallTest, FileInUseStaysAndTheRestGoes) {
   Install();
   {
     FileLock lock(Join(InstallSettings.InstallDir, {u"Orvelin.exe"}));
-    EXPECT_EQ(RunUninstall({true, false}), Kept(u"certains de ses fichiers n'ont pas pu être supprimés"));
+    EXPECT_EQ(RunUninstall(InstallSettings, {true, false}),
+              Kept(u"certains de ses fichiers n'ont pas pu être supprimés"));
   }
   EXPECT_TRUE(fsys::IsFile(Join(InstallSettings.InstallDir, {u"Orvelin.exe"})));
   EXPECT_FALSE(fsys::IsDir(Join(InstallSettings.InstallDir, {u"Aide"})));
@@ -156,7 +156,8 @@ TEST_F(UninstallTest, OnlyWhatTheInstallationsPutThereGoes) {
   WriteAll(Program({u"AutreLogiciel", u"autre.exe"}), "another program");
   WriteAll(Program({u"notes.txt"}), "the user's note");
   WriteAll(Program({u"Aide", u"favoris.txt"}), "made by the application");
-  EXPECT_EQ(RunUninstall({true, false}), Kept(u"il contient des fichiers qui n'ont pas été installés avec Orvelin"));
+  EXPECT_EQ(RunUninstall(InstallSettings, {true, false}),
+            Kept(u"il contient des fichiers qui n'ont pas été installés avec Orvelin"));
   EXPECT_EQ(ReadAll(Program({u"AutreLogiciel", u"autre.exe"})), "another program");
   EXPECT_EQ(ReadAll(Program({u"notes.txt"})), "the user's note");
   EXPECT_EQ(ReadAll(Program({u"Aide", u"favoris.txt"})), "made by the application");
@@ -171,8 +172,8 @@ TEST_F(UninstallTest, TheRecordKeepsWhatEveryInstallationPutThere) {
   WriteAll(Program({u"Ancien.dll"}), "an earlier version's library");
   const std::u16string record = Program({u"Fichiers installés.lst"});
   WriteAll(record, ReadAll(record) + "Ancien.dll\r\n");
-  RunInstall({true, true, false});
-  EXPECT_EQ(RunUninstall({true, false}), u"");
+  RunInstall(InstallSettings, {true, true, false});
+  EXPECT_EQ(RunUninstall(InstallSettings, {true, false}), u"");
   EXPECT_FALSE(fsys::IsDir(InstallSettings.InstallDir));
 }
 
@@ -182,7 +183,8 @@ TEST_F(UninstallTest, AnInstallationWithoutARecordIsRemovedByTheArchivesNames) {
   Install();
   DelFile(Program({u"Fichiers installés.lst"}));
   WriteAll(Program({u"notes.txt"}), "the user's note");
-  EXPECT_EQ(RunUninstall({true, false}), Kept(u"il contient des fichiers qui n'ont pas été installés avec Orvelin"));
+  EXPECT_EQ(RunUninstall(InstallSettings, {true, false}),
+            Kept(u"il contient des fichiers qui n'ont pas été installés avec Orvelin"));
   EXPECT_EQ(TreeOf(InstallSettings.InstallDir),
             (std::map<std::u16string, std::string>{{u"notes.txt", "the user's note"}}));
 }
@@ -195,7 +197,7 @@ TEST_F(UninstallTest, ARecordedNameThatLeadsOutOfTheFolderIsNotFollowed) {
   WriteAll(outside, "another program's file");
   const std::u16string record = Program({u"Fichiers installés.lst"});
   WriteAll(record, ReadAll(record) + "../../autre.txt\r\n/autre.txt\r\n");
-  RunUninstall({true, false});
+  RunUninstall(InstallSettings, {true, false});
   EXPECT_EQ(ReadAll(outside), "another program's file");
   EXPECT_FALSE(fsys::IsDir(InstallSettings.InstallDir));
 }
@@ -203,7 +205,7 @@ TEST_F(UninstallTest, ARecordedNameThatLeadsOutOfTheFolderIsNotFollowed) {
 TEST_F(UninstallTest, WithoutADesktopNoFileIsLookedForAtTheDriveRoot) {
   Install();
   InstallSettings.DeskDir = u"";
-  RunUninstall({true, false});
+  RunUninstall(InstallSettings, {true, false});
   EXPECT_FALSE(ProgramPresent());
   EXPECT_FALSE(fsys::IsDir(InstallSettings.MenuDir));
 }
@@ -213,7 +215,7 @@ TEST_F(UninstallTest, WithoutADesktopNoFileIsLookedForAtTheDriveRoot) {
 TEST_F(UninstallTest, TheNextStartTakesTheDefaultsAndMakesTheEmptyKeyAgain) {
   Install(tmp / u"Mes projets");
   ASSERT_EQ(registry->GetRegInfoValue(RegRoot::CurrentUser, kKey, u"ProjDir"), tmp / u"Mes projets");
-  RunUninstall({true, false});
+  RunUninstall(InstallSettings, {true, false});
   ASSERT_FALSE(registry->RegInfoKeyExists(RegRoot::CurrentUser, kKey));
 
   std::unique_ptr<GenSys> services = std::move(GSys);  // the same machine, started again
@@ -243,7 +245,7 @@ TEST_F(UninstallTest, JournalLinesInOrderAndRetryPromptsOnceItsFolderIsGone) {
     ForceDirs(journalFolder);
   };
   dialogs.Answer(MsgButton::Yes);
-  RunUninstall({true, false});
+  RunUninstall(InstallSettings, {true, false});
 
   ASSERT_EQ(dialogs.Messages().size(), 1u) << "one prompt: the lines before were written";
   EXPECT_NE(dialogs.Messages()[0].Text.find(PDbg->JnlPath()), std::u16string::npos);

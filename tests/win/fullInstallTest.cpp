@@ -54,8 +54,8 @@ TEST(FullInstall, InstallThenUninstallWithTheSystemServices) {
   ASSERT_EQ(s.MenuDir, u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Brasmoor");
   ASSERT_FALSE(s.DeskDir.empty());
   StoreFolders(s.InstallDir, u"C:\\Données Orvelin\\Mes projets");  // as "Suivant >" does
-  ASSERT_TRUE(ProjectsFolderWanted());
-  RunInstall({true, true, true});
+  ASSERT_TRUE(ProjectsFolderWanted(InstallSettings));
+  RunInstall(InstallSettings, {true, true, true});
 
   // Registry: the per-user folders and the machine-wide values in the 32-bit view only.
   EXPECT_EQ(Text(*ReadRaw(RegRoot::CurrentUser, kKey, u"InstallDir")), s.InstallDir + u'\0');
@@ -94,14 +94,14 @@ TEST(FullInstall, InstallThenUninstallWithTheSystemServices) {
   }
 
   // The program removal leaves the projects; their own box removes them.
-  RunUninstall({true, false});
+  RunUninstall(InstallSettings, {true, false});
   EXPECT_FALSE(KeyPresent(RegRoot::CurrentUser, kKey));
   EXPECT_FALSE(KeyPresent(RegRoot::LocalMachine, kKey));
   EXPECT_FALSE(fsys::IsDir(s.InstallDir));
   EXPECT_FALSE(fsys::IsDir(s.MenuDir));
   EXPECT_FALSE(fsys::IsFile(s.DeskDir + u"\\Brasmoor.lnk"));
   EXPECT_TRUE(fsys::IsDir(u"C:\\Données Orvelin\\Mes projets\\Projets"));
-  RunUninstall({false, true});
+  RunUninstall(InstallSettings, {false, true});
   EXPECT_FALSE(fsys::IsDir(u"C:\\Données Orvelin\\Mes projets"));
   EXPECT_TRUE(fsys::IsDir(u"C:\\Données Orvelin")) << "only the projects folder itself goes";
   CloseJournal(true);

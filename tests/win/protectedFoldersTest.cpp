@@ -112,7 +112,7 @@ TEST(ProtectedFolders, AnUninstallOfEverythingRemovesNothingFromThem) {
     const auto before = Names(folder);
 
     InstallSettings.InstallDir = InstallSettings.ProjDir = folder;
-    RunUninstall({true, true});
+    RunUninstall(InstallSettings, {true, true});
 
     EXPECT_EQ(Names(folder), before);
     EXPECT_EQ(ReadAll(folder + u"\\Orvelin marker.txt"), "kept");

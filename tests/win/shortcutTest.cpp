@@ -13,7 +13,6 @@
 
 #include "install/shortcut.h"
 #include "platform/fileSystem.h"
-#include "shell/defGlVar.h"
 #include "tests/support/tempDir.h"
 #include "tests/support/winTestSupport_win.h"
 
@@ -106,29 +105,22 @@ std::optional<Link> Parse(const std::string& bytes) {
 class Shortcuts : public testing::Test {
 protected:
   void SetUp() override {
-    savedInstallDir_ = InstallSettings.InstallDir;
-    InstallSettings.InstallDir = installDir_;
     ASSERT_TRUE(fsys::MakeDir(installDir_));
     ASSERT_TRUE(fsys::MakeDir(temp_ / u"Ailleurs"));
     WriteAll(application_, "MZ");
     WriteAll(uninstaller_, "MZ");
   }
-  void TearDown() override { InstallSettings.InstallDir = savedInstallDir_; }
-
   TempDir temp_;
   const std::u16string installDir_ = temp_ / u"Programme Orvelin";
   const std::u16string application_ = installDir_ + u"\\Orvelin.exe";
   const std::u16string uninstaller_ = temp_ / u"Ailleurs" + u"\\Uninstall.exe";
-
-private:
-  std::u16string savedInstallDir_;
 };
 
 TEST_F(Shortcuts, TheLinkHoldsTargetArgumentsDescriptionAndInstallFolder) {
   const std::u16string link = temp_ / u"Orvelin.lnk";
   const std::u16string description = u"Planification d'équipe";
   const std::u16string arguments = u"/projet \"C:\\Orvelin Projets\"";
-  CreateShortcut(application_, link, description, arguments);
+  CreateShortcut(application_, link, description, arguments, installDir_);
 
   const LinkSettings back = LoadLink(link);
   EXPECT_EQ(back.Target, application_);
@@ -151,7 +143,7 @@ TEST_F(Shortcuts, TheLinkHoldsTargetArgumentsDescriptionAndInstallFolder) {
 TEST_F(Shortcuts, EveryLinkWorksInTheInstallFolder) {
   // As the install run writes the uninstaller's link: no description, no arguments.
   const std::u16string link = temp_ / u"Uninstall.lnk";
-  CreateShortcut(uninstaller_, link, u"", u"");
+  CreateShortcut(uninstaller_, link, u"", u"", installDir_);
 
   const LinkSettings back = LoadLink(link);
   EXPECT_EQ(back.Target, uninstaller_);
@@ -165,8 +157,8 @@ TEST_F(Shortcuts, EveryLinkWorksInTheInstallFolder) {
 
 TEST_F(Shortcuts, ALinkWrittenAgainReplacesTheOldOne) {
   const std::u16string link = temp_ / u"Brasmoor.lnk";
-  CreateShortcut(uninstaller_, link, u"ancien", u"/a");
-  CreateShortcut(application_, link, u"nouveau", u"/b");
+  CreateShortcut(uninstaller_, link, u"ancien", u"/a", installDir_);
+  CreateShortcut(application_, link, u"nouveau", u"/b", installDir_);
 
   const LinkSettings back = LoadLink(link);
   EXPECT_EQ(back.Target, application_);
@@ -177,7 +169,7 @@ TEST_F(Shortcuts, ALinkWrittenAgainReplacesTheOldOne) {
 TEST_F(Shortcuts, ALinkIntoAMissingFolderIsNotWrittenAndNotReported) {
   const std::u16string folder = temp_ / u"Menu absent";
   const std::u16string link = folder + u"\\Orvelin.lnk";
-  EXPECT_EQ(ErrorOf([&] { CreateShortcut(application_, link, u"", u""); }), u"(no error)");
+  EXPECT_EQ(ErrorOf([&] { CreateShortcut(application_, link, u"", u"", installDir_); }), u"(no error)");
   EXPECT_FALSE(fsys::IsFile(link));
   EXPECT_FALSE(fsys::IsDir(folder));
 }
@@ -186,7 +178,7 @@ TEST_F(Shortcuts, WithoutTheShellLinkObjectTheErrorNamesTheLink) {
   // A thread that never opened COM cannot create the object.
   const std::u16string link = temp_ / u"Orvelin.lnk";
   std::u16string error;
-  std::thread([&] { error = ErrorOf([&] { CreateShortcut(application_, link, u"", u""); }); }).join();
+  std::thread([&] { error = ErrorOf([&] { CreateShortcut(application_, link, u"", u"", installDir_); }); }).join();
   EXPECT_EQ(error, FillIn(ShortcutObjectUnavailable, link));
   EXPECT_FALSE(fsys::IsFile(link));
 }
