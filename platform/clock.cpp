@@ -33,7 +33,7 @@ std::u16string FormatLocal(const LocalDateTime& t, std::u16string_view pattern) 
     std::u16string_view Token;
     int Value;
   };
-  const Field fields[] = {{u"YYYY", t.Year}, {u"MM", t.Month}, {u"DD", t.Day},
+  const Field fields[] = {{u"YYYY", t.Year}, {u"MM", t.Month},  {u"DD", t.Day},
                           {u"hh", t.Hour},   {u"nn", t.Minute}, {u"ss", t.Second}};
   std::u16string text;
   for (std::size_t at = 0; at < pattern.size();) {
