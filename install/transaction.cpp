@@ -560,10 +560,8 @@ void InstallTransaction::Commit() {
   }
   committed_ = true;
   Checkpoint(u"committed");
-  Finish();
+  RemoveStagings();  // the finish: the moved-aside files go with the staging folders
 }
-
-void InstallTransaction::Finish() { RemoveStagings(); }
 
 void InstallTransaction::RemoveStagings() {
   // The record first: a power cut that keeps a deletion keeps the ones made before it,

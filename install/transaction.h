@@ -89,7 +89,6 @@ public:
 private:
   using Step = TransactionStep;
   void Plan(std::function<void(std::vector<Step>&)> expand);
-  void Finish();
   void RemoveStagings();
 
   GenSys& registry_;
